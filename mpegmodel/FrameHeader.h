@@ -1,0 +1,30 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "AudioData.h"
+
+namespace mpeg {
+
+// Fills the stream fields of Data from a big-endian header word and tells whether the record
+// is then plausible. Cheap: called once per byte while searching for the first frame.
+bool DecodeFrameHeader(std::uint32_t Header, TAudioData& Data);
+
+// Frame length in bytes (ISO/IEC 11172-3 and 13818-3). Version matters for Layer III, whose
+// MPEG 2/2.5 frames hold half as many samples as MPEG 1 frames.
+std::uint16_t ComputeFrameLength(std::uint8_t Version, std::uint8_t Layer, std::int32_t SampleRate,
+                                 std::int32_t BitRate, bool Padding);
+
+bool IsPlausible(const TAudioData& Data);
+
+// Samples per frame: 384 for Layer I, 1152 for Layer II and MPEG 1 Layer III, 576 for
+// MPEG 2/2.5 Layer III; 0 for an unknown version or layer.
+int SamplesPerFrame(std::uint8_t Version, std::uint8_t Layer);
+
+extern const std::array<std::string_view, 4> VersionNames;
+extern const std::array<std::string_view, 4> LayerNames;
+extern const std::array<std::string_view, 4> ModeNames;
+
+}  // namespace mpeg

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "AudioData.h"
+
+namespace mpeg {
+
+// Answers of the open-error handler, as the Cancel/Retry/Ignore message box gives them.
+enum : std::uint16_t { kAnswerCancel = 2, kAnswerRetry = 4, kAnswerIgnore = 5 };
+
+using OpenErrorHandler = std::function<std::uint16_t(const TAudioData&)>;
+
+// The default handler: "Error openning file: <full path>" with Cancel, Retry and Ignore, through
+// the installable message box of the platform layer (headless default: Cancel).
+std::uint16_t OpenErrorDialog(const TAudioData& data);
+
+// One MPEG audio file at a time: its ID3v1 tag, its stream parameters and a few file facts.
+class TMPEGAudio {
+ public:
+  TMPEGAudio();
+
+  // Settings: no operation of the record changes them.
+  std::int64_t ScanLimit = 0;  // the frame search gives up past this position; 0: no limit
+  BoundedText<30> DefaultArtist = "Artiste Inconnu";
+  BoundedText<30> DefaultTitle = "Sans Titre";
+  bool AnalyseOnAssign = true;
+  OpenErrorHandler OnOpenError = OpenErrorDialog;
+  std::string TextTemplate;
+
+  const TAudioData& Data() const { return data_; }
+  // Position of the first confirmed frame; Length + 1 when none was found.
+  std::int64_t FirstFramePos() const { return firstFramePos_; }
+  const std::string& DisplayText() const { return displayText_; }
+  const std::string& FileName() const { return data_.FileName; }
+
+  void ResetData();
+  void AssignFileName(const std::string& name);
+  std::int32_t Analyse();
+  std::int32_t SaveTag();   // throws EInOutError after a failure on an opened file
+  std::int32_t StripTag();  // throws EInOutError after a failure on an opened file
+
+  bool HasTag() const;
+  bool IsValid() const;
+  std::string TitleText() const;
+  std::string ArtistText() const;
+  std::string GenreText() const;
+  std::string VersionText() const;
+  std::string LayerText() const;
+  std::string ModeText() const;
+  std::string CopyrightText(const std::string& yes, const std::string& no) const;
+  std::string OriginalText(const std::string& yes, const std::string& no) const;
+  std::string ErrorProtText(const std::string& yes, const std::string& no) const;
+  std::string ShortFileName() const;
+  double FileDateTime() const;  // days since 1899-12-30 00:00; 0 when unknown
+
+  void SetTitle(const std::string& value);
+  void SetArtist(const std::string& value);
+  void SetAlbum(const std::string& value);
+  void SetYear(const std::string& value);
+  void SetComment(const std::string& value);
+  void SetGenreNr(std::uint8_t value);
+
+  // TextTemplate-style expansion of any template for this record (macro engine).
+  std::string ExpandMacros(const std::string& tmpl) const;
+
+ private:
+  void RefreshDisplayText();
+
+  TAudioData data_;
+  std::int64_t firstFramePos_ = 0;
+  std::string displayText_;
+};
+
+}  // namespace mpeg

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace mpeg::platform {
+
+// An open regular file. Every position and size is 64-bit. Failures return -1/false and leave
+// the system's error number in errno.
+class File {
+ public:
+  virtual ~File() = default;
+  virtual std::int64_t Size() = 0;
+  virtual bool Seek(std::int64_t position) = 0;
+  virtual std::int64_t Read(void* buffer, std::int64_t count) = 0;  // bytes read, -1 on failure
+  virtual std::int64_t Write(const void* buffer, std::int64_t count) = 0;
+  virtual bool Truncate(std::int64_t length) = 0;
+  // Last modification, local time, packed DOS date-time; -1 when it cannot be packed.
+  virtual std::int32_t DosDate() = 0;
+  virtual bool Close() = 0;  // also done by the destructor, silently
+};
+
+// The file system as the model sees it. Tests install their own to reach failure paths.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // Whether anything exists under the path.
+  virtual bool Exists(const std::string& path) = 0;
+  // Opens a regular file without creating or shortening it, and without blocking; anything
+  // else (directory, FIFO, device, socket) fails at once. On failure: nullptr, error = errno.
+  virtual std::unique_ptr<File> Open(const std::string& path, bool writable, int& error) = 0;
+  // Renames without ever replacing an existing file. 0 or the system's error number.
+  virtual int RenameNoReplace(const std::string& from, const std::string& to) = 0;
+};
+
+FileSystem& Files();
+// Installs a file system for the model; nullptr puts the real one back.
+void SetFileSystem(FileSystem* fileSystem);
+
+// Absolute, lexically normalised path; a relative name is resolved against the current folder.
+std::string FullPath(const std::string& path);
+// What follows the last directory separator ('/' here); the whole path without one.
+std::string NamePart(const std::string& path);
+// Everything up to and including the last directory separator; empty without one.
+std::string PathPart(const std::string& path);
+// POSIX has no 8.3 names: an existing file's short form is its path as it stands.
+bool ShortPathName(const std::string& path, std::string& shortPath);
+// Label of the volume that holds `path`; empty when the platform reports none.
+std::string VolumeLabelOf(const std::string& path);
+
+// Called by the analysis at its message-pump points. Default: does nothing.
+void SetPumpHook(std::function<void()> hook);
+void PumpMessages();
+
+// Message boxes the model asks for (the open-error dialog: error icon, Cancel/Retry/Ignore).
+// Returns 2 (Cancel), 4 (Retry) or 5 (Ignore). Headless default: Cancel.
+using ErrorBoxHook = std::function<std::uint16_t(const std::string& text)>;
+void SetErrorBoxHook(ErrorBoxHook hook);
+std::uint16_t ShowErrorBox(const std::string& text);
+
+}  // namespace mpeg::platform

@@ -1,0 +1,7 @@
+#include "mpegmodel/MpegModel.h"
+
+namespace mpeg {
+
+void MpegModelStartup() { GenreTable(); }
+
+}  // namespace mpeg

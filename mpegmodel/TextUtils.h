@@ -1,0 +1,34 @@
+#pragma once
+
+#include <bitset>
+#include <string>
+
+namespace mpeg {
+
+// Texts of 8-bit characters; positions count from 1.
+using CharSet = std::bitset<256>;
+
+CharSet MakeCharSet(const std::string& chars);
+const CharSet& NumericChars();
+const CharSet& FieldSeparators();
+const CharSet& WordBreaks();
+
+int FindFrom(const std::string& text, const std::string& sub, int start);
+std::string ChooseText(bool condition, const std::string& whenTrue, const std::string& whenFalse);
+std::string TrimTagEnd(std::string text);
+std::string TrimStart(std::string text);
+std::string TrimBoth(std::string text);
+int CountFields(const std::string& text, const CharSet& separators);
+std::string GetField(const std::string& text, int n, const CharSet& separators);
+std::string RepeatChar(char ch, int count);
+bool IsNumericText(const std::string& text);
+std::string LeftPart(const std::string& text, int count);
+std::string AlignLeft(const std::string& text, int width, char fill);
+std::string AlignRight(const std::string& text, int width, char fill);
+std::string AlignCentre(const std::string& text, int width, char fill);
+std::string CapitaliseWords(std::string text, const CharSet& breaks);
+std::string CapitaliseFirst(std::string text);
+std::string UpperCaseAscii(std::string text);
+std::string LowerCaseAscii(std::string text);
+
+}  // namespace mpeg

@@ -1,0 +1,8 @@
+#pragma once
+
+// The commands the window and the command line share, over the TagGrid interface.
+#include "commands/DeduceTags.h"
+#include "commands/RenameFiles.h"
+#include "commands/RowCells.h"
+#include "commands/TagGrid.h"
+#include "commands/WriteTags.h"

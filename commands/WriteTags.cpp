@@ -1,0 +1,50 @@
+#include "commands/WriteTags.h"
+
+#include "mpegmodel/Genres.h"
+#include "mpegmodel/Latin1.h"
+
+namespace cmds {
+
+namespace {
+
+std::string TagText(const std::string& cell) {
+  return mpeg::Utf8ToLatin1(cell);
+}
+
+}  // namespace
+
+void ApplyRow(const TagGrid& grid, int row, mpeg::TMPEGAudio& audio) {
+  // The placeholder tests are crossed on purpose: a title cell is compared with the artist
+  // placeholder and an artist cell with the title placeholder.
+  const std::string title = grid.Cell(row, kTitleColumn);
+  if (title != kUnknownArtist) audio.SetTitle(TagText(title));
+  const std::string artist = grid.Cell(row, kArtistColumn);
+  if (artist != kUntitled) audio.SetArtist(TagText(artist));
+  const std::string album = grid.Cell(row, kAlbumColumn);
+  if (!album.empty()) audio.SetAlbum(TagText(album));
+  const std::string year = grid.Cell(row, kYearColumn);
+  if (!year.empty()) audio.SetYear(TagText(year));
+
+  // A cell that still shows what the file's own code shows keeps that code, so that codes
+  // without a name (shown as " ") survive an edit of another field.
+  const std::string genre = grid.Cell(row, kGenreColumn);
+  if (genre != mpeg::Latin1ToUtf8(audio.GenreText())) {
+    audio.SetGenreNr(mpeg::GenreIndex(TagText(genre)));
+  }
+
+  const std::string comment = grid.Cell(row, kCommentColumn);
+  if (!comment.empty()) audio.SetComment(TagText(comment));
+}
+
+void WriteTags(const TagGrid& grid, mpeg::TMPEGAudio& audio, const Progress& progress) {
+  const int total = grid.FileRowCount();
+  for (int row = 1; row <= total; ++row) {
+    if (progress.Stopped()) return;
+    progress.Step(row, total);
+    audio.AssignFileName(grid.Cell(row, kPathColumn));
+    ApplyRow(grid, row, audio);
+    audio.SaveTag();  // a file that cannot be opened keeps its tag; the walk goes on
+  }
+}
+
+}  // namespace cmds

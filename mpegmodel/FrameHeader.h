@@ -17,6 +17,9 @@ bool DecodeFrameHeader(std::uint32_t Header, TAudioData& Data);
 std::uint16_t ComputeFrameLength(std::uint8_t Version, std::uint8_t Layer, std::int32_t SampleRate,
                                  std::int32_t BitRate, bool Padding);
 
+// Zeroes the stream fields that DecodeFrameHeader writes, all but Duration.
+void ClearStreamFields(TAudioData& Data);
+
 bool IsPlausible(const TAudioData& Data);
 
 // Samples per frame: 384 for Layer I, 1152 for Layer II and MPEG 1 Layer III, 576 for

@@ -8,6 +8,10 @@
 
 namespace mpeg {
 
+namespace detail {
+class AnalysisRun;
+}
+
 // Answers of the open-error handler, as the Cancel/Retry/Ignore message box gives them.
 enum : std::uint16_t { kAnswerCancel = 2, kAnswerRetry = 4, kAnswerIgnore = 5 };
 
@@ -67,11 +71,23 @@ class TMPEGAudio {
   std::string ExpandMacros(const std::string& tmpl) const;
 
  private:
+  friend class detail::AnalysisRun;  // the analysis fills the data in place
+
   void RefreshDisplayText();
+  // Every operation that changes the data outside the frame decoder counts here, so that the
+  // analysis knows whether its refill after a rejected candidate may stay cheap.
+  void MarkChanged() { ++changeCount_; }
+  template <typename Field, typename Value>
+  void Change(Field& field, const Value& value) {
+    field = value;
+    MarkChanged();
+    RefreshDisplayText();
+  }
 
   TAudioData data_;
   std::int64_t firstFramePos_ = 0;
   std::string displayText_;
+  std::uint64_t changeCount_ = 0;
 };
 
 }  // namespace mpeg

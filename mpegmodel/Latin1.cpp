@@ -1,0 +1,86 @@
+#include "Latin1.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace mpeg {
+
+namespace {
+
+// Decodes the UTF-8 character at `pos`. Returns its length in bytes and stores the code point;
+// a malformed or overlong sequence, or a surrogate, counts as one byte with code point -1.
+std::size_t DecodeUtf8(std::string_view text, std::size_t pos, std::int32_t& codePoint) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(pos);
+  codePoint = -1;
+  if (lead < 0x80) {
+    codePoint = lead;
+    return 1;
+  }
+  std::size_t length;
+  std::int32_t value;
+  std::int32_t smallest;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    value = lead & 0x1F;
+    smallest = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+    value = lead & 0x0F;
+    smallest = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+    value = lead & 0x07;
+    smallest = 0x10000;
+  } else {
+    return 1;
+  }
+  if (pos + length > text.size()) return 1;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(pos + i) & 0xC0) != 0x80) return 1;
+    value = (value << 6) | (byte(pos + i) & 0x3F);
+  }
+  if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 1;
+  codePoint = value;
+  return length;
+}
+
+}  // namespace
+
+std::string Latin1ToUtf8(std::string_view latin1) {
+  std::string out;
+  out.reserve(latin1.size());
+  for (const char ch : latin1) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x80) {
+      out += ch;
+    } else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::string Utf8ToLatin1(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    std::int32_t codePoint;
+    pos += DecodeUtf8(utf8, pos, codePoint);
+    out += (codePoint >= 0 && codePoint <= 0xFF) ? static_cast<char>(codePoint) : '?';
+  }
+  return out;
+}
+
+std::string FirstNonLatin1(std::string_view utf8) {
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    std::int32_t codePoint;
+    const std::size_t length = DecodeUtf8(utf8, pos, codePoint);
+    if (codePoint < 0 || codePoint > 0xFF) return std::string(utf8.substr(pos, length));
+    pos += length;
+  }
+  return {};
+}
+
+}  // namespace mpeg

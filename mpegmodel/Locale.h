@@ -4,8 +4,8 @@
 
 namespace mpeg {
 
-// Regional settings the macro values use. Formats use Qt-style patterns
-// (d dd M MM yy yyyy for dates; h hh H HH m mm s ss AP ap for times).
+// Regional settings the macro values use, in the engine's Latin-1. Formats use Qt-style
+// patterns (d dd M MM yy yyyy for dates; h hh H HH m mm s ss AP ap for times; 'text' quoted).
 struct LocaleSettings {
   char ThousandSeparator = ',';
   char DecimalSeparator = '.';
@@ -14,9 +14,18 @@ struct LocaleSettings {
   std::string LongTimeFormat = "HH:mm:ss";
 };
 
+// The settings in force: those given to SetLocale, else the C library's at first use.
 const LocaleSettings& Locale();
+// Called once at start (the window from QLocale, the command line from LocaleFromCLibrary,
+// tests with fixed values); not meant to change while the engine runs.
 void SetLocale(const LocaleSettings& settings);
-// Fills the settings from the C library's locale (LC_NUMERIC, LC_TIME).
+// Fills the settings from the C library's current locale (LC_NUMERIC, LC_TIME); run
+// setlocale(LC_ALL, "") first to get the user's. What it leaves empty keeps the defaults above.
 LocaleSettings LocaleFromCLibrary();
+
+// A strftime format ("%d/%m/%Y") as a Qt-style pattern ("dd/MM/yyyy").
+std::string StrftimeToPattern(const std::string& format);
+// The character after the hours of a time pattern ("HH:mm:ss" gives ':'); `fallback` without one.
+char TimeSeparatorOf(const std::string& timePattern, char fallback);
 
 }  // namespace mpeg

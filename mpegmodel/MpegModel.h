@@ -10,6 +10,7 @@
 #include "mpegmodel/MPEGAudio.h"
 #include "mpegmodel/Platform.h"
 #include "mpegmodel/TextUtils.h"
+#include "mpegmodel/macros/MacroRegistry.h"
 
 namespace mpeg {
 

@@ -2,6 +2,10 @@
 
 namespace mpeg {
 
-void MpegModelStartup() { GenreTable(); }
+// The registry comes first: the genre table is built after it, as at the unit's start.
+void MpegModelStartup() {
+  MacroRegistry();
+  GenreTable();
+}
 
 }  // namespace mpeg

@@ -1,8 +1,246 @@
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "MacroRegistry.h"
 #include "mpegmodel/MPEGAudio.h"
+#include "mpegmodel/TextUtils.h"
 
 namespace mpeg {
 
-// Placeholder until the macro engine lands: every template expands to nothing.
-std::string TMPEGAudio::ExpandMacros(const std::string&) const { return {}; }
+namespace {
+
+constexpr const char* kNoEndError = "<<<ERROR!!! No end of item definition!>>>";
+constexpr const char* kRecursionError = "<<<ERROR!!! Template recursion!>>>";
+// Template macros nested deeper than this are taken for a loop even without a repeat.
+constexpr std::size_t kMaxTemplateDepth = 16;
+// A width asked for beyond this is taken as this: no display field needs more, and a 32-bit
+// width would let one short item allocate gigabytes.
+constexpr int kMaxItemWidth = 65535;
+
+// What an item's name yields before its options are applied.
+struct ItemValue {
+  std::string Value;
+  int DefaultWidth = -1;
+  char DefaultAlign = 'L';
+  char DefaultCase = 'N';
+  bool OptionsRead = true;  // false when the item stays as written
+};
+
+std::string ItemField(const std::string& inner, int n) {
+  return TrimBoth(GetField(inner, n, FieldSeparators()));
+}
+
+// The first character of the upper-cased field when it is one of `letters`; 0 otherwise.
+char OptionLetter(const std::string& field, const char* letters) {
+  if (field.empty()) return 0;
+  const char letter = UpperCaseAscii(field.substr(0, 1))[0];
+  return std::string_view(letters).find(letter) == std::string_view::npos ? 0 : letter;
+}
+
+// A decimal integer with an optional sign; -1 for an empty field or one that is no integer.
+int WidthOption(const std::string& field) {
+  const char* first = field.data();
+  const char* last = first + field.size();
+  if (first != last && *first == '+') ++first;
+  std::int32_t width = 0;
+  const auto [end, error] = std::from_chars(first, last, width);
+  if (field.empty() || error != std::errc() || end != last) return -1;
+  return std::min(width, kMaxItemWidth);
+}
+
+// The character whose code is the low 8 bits of the number; code 1 for a number that does not
+// fit 32 bits, holds a full stop, or gives code 0.
+std::string CharacterOfCode(const std::string& digits) {
+  std::int32_t number = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  const bool valid = error == std::errc() && end == digits.data() + digits.size();
+  const auto code = static_cast<unsigned char>(valid ? number & 0xFF : 1);
+  return std::string(1, static_cast<char>(code == 0 ? 1 : code));
+}
+
+bool SpecialItem(const std::string& name, ItemValue& item) {
+  if (IsNumericText(name)) {
+    item.Value = CharacterOfCode(name);
+    item.DefaultWidth = 1;
+  } else if (name == "NEWLINE" || name == "NL") {
+    item.Value = "\r\n";
+    item.DefaultWidth = 2;
+  } else if (name == "SOFTNEWLINE" || name == "#") {
+    item.Value.clear();
+    item.DefaultWidth = 0;
+  } else if (name == "TAB" || name == "TB") {
+    item.Value = "\t";
+    item.DefaultWidth = 1;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+std::string ApplyCase(std::string value, char letter) {
+  switch (letter) {
+    case 'U':
+      return UpperCaseAscii(std::move(value));
+    case 'L':
+      return LowerCaseAscii(std::move(value));
+    case 'C':
+      return CapitaliseWords(std::move(value), WordBreaks());
+    case 'F':
+      return CapitaliseFirst(std::move(value));
+    default:
+      return value;
+  }
+}
+
+// One expansion: the registry, the record and the list context it renders, and the template
+// macros it is inside of, which catch a template that reaches itself again.
+class TemplateExpander {
+ public:
+  TemplateExpander(const TMacroDefinitions& registry, const TMPEGAudio* record,
+                   const TMacroListContext* listContext)
+      : registry_(registry), record_(record), listContext_(listContext) {}
+
+  std::string Template(const std::string& tmpl) {
+    const char delimiter = registry_.Delimiter;
+    std::string out;
+    std::size_t pos = 0;
+    while (pos < tmpl.size()) {
+      const auto start = tmpl.find(delimiter, pos);
+      if (start == std::string::npos) {
+        out.append(tmpl, pos, std::string::npos);
+        break;
+      }
+      out.append(tmpl, pos, start - pos);
+      const auto end = tmpl.find(delimiter, start + 1);
+      if (end == std::string::npos) {
+        out += kNoEndError;  // the rest of the template is dropped
+        break;
+      }
+      out += Item(tmpl.substr(start, end - start + 1));
+      pos = end + 1;
+    }
+    return out;
+  }
+
+  std::string Item(const std::string& itemText) {
+    const char delimiter = registry_.Delimiter;
+    std::string inner = itemText.size() >= 2 ? itemText.substr(1, itemText.size() - 2) : "";
+    const std::string name = UpperCaseAscii(ItemField(inner, 1));
+    if (name.empty()) return std::string(1, delimiter);
+
+    ItemValue item;
+    if (!SpecialItem(name, item) && !MacroValue(name, inner, item)) return item.Value;
+    if (!item.OptionsRead) inner.clear();
+
+    int width = WidthOption(ItemField(inner, 3));
+    char align = OptionLetter(ItemField(inner, 2), "LRCT");
+    if (align == 0) {
+      // A width written without an alignment letter is ignored.
+      align = item.DefaultAlign;
+      width = 0;
+    }
+    const std::string fillField = ItemField(inner, 4);
+    const char fill = fillField.empty() ? ' ' : fillField[0];
+    const char caseLetter = OptionLetter(ItemField(inner, 5), "NULCF");
+
+    std::string value =
+        ApplyCase(std::move(item.Value), caseLetter != 0 ? caseLetter : item.DefaultCase);
+    if (width < 0) return value;
+    if (width == 0) width = item.DefaultWidth;
+    switch (align) {
+      case 'L':
+        return AlignLeft(value, width, fill);
+      case 'R':
+        return AlignRight(value, width, fill);
+      case 'C':
+        return AlignCentre(value, width, fill);
+      default:
+        return value;
+    }
+  }
+
+ private:
+  // Fills `item` from the registry. False when the value is final and takes no options
+  // (a template macro that loops).
+  bool MacroValue(const std::string& name, const std::string& inner, ItemValue& item) {
+    const int index = registry_.Find(name);
+    const TMacro* macro = index >= 0 ? &registry_.Items(index) : nullptr;
+    if (macro == nullptr || (macro->Kind == TMacroKind::mkRecord && record_ == nullptr) ||
+        (macro->Kind == TMacroKind::mkList && listContext_ == nullptr)) {
+      const char delimiter = registry_.Delimiter;
+      item = ItemValue{delimiter + inner + delimiter, -1, 'T', 'N', false};
+      return true;
+    }
+
+    const auto* recordProvider = std::get_if<RecordProvider>(&macro->Provider);
+    const auto* systemProvider = std::get_if<SystemProvider>(&macro->Provider);
+    const auto* listProvider = std::get_if<ListProvider>(&macro->Provider);
+    item.DefaultWidth = macro->DefaultWidth;
+    item.DefaultAlign = macro->DefaultAlign;
+    item.DefaultCase = macro->DefaultCase;
+    switch (macro->Kind) {
+      case TMacroKind::mkRecord:
+        if (recordProvider == nullptr) break;
+        item.Value = TrimBoth((*recordProvider)(*record_));
+        return true;
+      case TMacroKind::mkSystem:
+        if (systemProvider == nullptr) break;
+        item.Value = TrimBoth((*systemProvider)());
+        return true;
+      case TMacroKind::mkList:
+        if (listProvider == nullptr) break;
+        item.Value = TrimBoth((*listProvider)(*listContext_));
+        return true;
+      case TMacroKind::mkNoExec:
+        item.Value = name + "is NoExec Item!";
+        item.DefaultWidth = static_cast<int>(item.Value.size());
+        return true;
+      case TMacroKind::mkTemplate:
+        return TemplateMacroValue(index, *macro, item);
+    }
+    item = ItemValue{name + " association error!!! ", 0, 'L', 'N', true};
+    item.DefaultWidth = static_cast<int>(item.Value.size());
+    return true;
+  }
+
+  bool TemplateMacroValue(int index, const TMacro& macro, ItemValue& item) {
+    const bool loops = std::find(active_.begin(), active_.end(), index) != active_.end();
+    if (loops || active_.size() >= kMaxTemplateDepth) {
+      item.Value = kRecursionError;
+      return false;
+    }
+    active_.push_back(index);
+    item.Value = Template(macro.Template);
+    active_.pop_back();
+    return true;
+  }
+
+  const TMacroDefinitions& registry_;
+  const TMPEGAudio* record_;
+  const TMacroListContext* listContext_;
+  std::vector<int> active_;
+};
+
+}  // namespace
+
+std::string TMacroDefinitions::ExpandTemplate(const std::string& tmpl, const TMPEGAudio* record,
+                                              const TMacroListContext* listContext) const {
+  if (tmpl.empty()) return {};
+  return TemplateExpander(*this, record, listContext).Template(tmpl);
+}
+
+std::string ExpandItem(const std::string& itemText, const TMacroDefinitions& registry,
+                       const TMPEGAudio* record, const TMacroListContext* listContext) {
+  return TemplateExpander(registry, record, listContext).Item(itemText);
+}
+
+std::string TMPEGAudio::ExpandMacros(const std::string& tmpl) const {
+  return MacroRegistry().ExpandTemplate(tmpl, this, nullptr);
+}
 
 }  // namespace mpeg

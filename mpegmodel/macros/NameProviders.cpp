@@ -1,0 +1,62 @@
+// The macros that read the file's path: its parts, and artist and title taken from a name
+// of the form "Artist - Title.ext".
+#include "Providers.h"
+#include "mpegmodel/Latin1.h"
+#include "mpegmodel/MPEGAudio.h"
+#include "mpegmodel/Platform.h"
+#include "mpegmodel/TextUtils.h"
+
+namespace mpeg::providers {
+
+namespace {
+
+std::string NameOfFile(const TMPEGAudio& record) {
+  return Utf8ToLatin1(platform::NamePart(record.FileName()));
+}
+
+}  // namespace
+
+std::string FileName(const TMPEGAudio& record) {
+  return NameOfFile(record);
+}
+
+// Without a short form the error text comes whole: it holds no separator.
+std::string FileNameShort(const TMPEGAudio& record) {
+  return Utf8ToLatin1(platform::NamePart(record.ShortFileName()));
+}
+
+std::string FilePath(const TMPEGAudio& record) {
+  return Utf8ToLatin1(platform::PathPart(record.FileName()));
+}
+
+std::string ExtractedArtist(const TMPEGAudio& record) {
+  const std::string name = NameOfFile(record);
+  const auto separator = name.find(ArtistTitleSeparator);
+  if (separator == std::string::npos) return {};
+  return TrimBoth(name.substr(0, separator));
+}
+
+// The trim comes before the extension is cut, so "Title .mp3" keeps its inner space here;
+// the expansion's own trim removes it.
+std::string ExtractedTitle(const TMPEGAudio& record) {
+  const std::string name = NameOfFile(record);
+  const auto separator = name.find(ArtistTitleSeparator);
+  if (separator == std::string::npos) return {};
+  std::string title = TrimBoth(name.substr(separator + 1));
+  if (const auto dot = title.rfind('.'); dot != std::string::npos) title.resize(dot);
+  return title;
+}
+
+std::string GuessedArtist(const TMPEGAudio& record) {
+  if (record.HasTag()) return record.ArtistText();
+  const std::string extracted = ExtractedArtist(record);
+  return extracted.empty() ? record.DefaultArtist.str() : extracted;
+}
+
+std::string GuessedTitle(const TMPEGAudio& record) {
+  if (record.HasTag()) return record.TitleText();
+  const std::string extracted = ExtractedTitle(record);
+  return extracted.empty() ? record.DefaultTitle.str() : extracted;
+}
+
+}  // namespace mpeg::providers

@@ -1,0 +1,65 @@
+#include "cli/AudioFile.h"
+
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "mpegmodel/Platform.h"
+
+namespace cli {
+
+namespace {
+
+constexpr const char* kNoFrame = "no MPEG audio frame found";
+
+}  // namespace
+
+std::string SystemMessage(int errorCode) {
+  return std::strerror(errorCode);
+}
+
+AudioFile::AudioFile() {
+  audio_.OnOpenError = [this](const mpeg::TAudioData&) -> std::uint16_t {
+    analysisFailed_ = true;
+    return mpeg::kAnswerCancel;
+  };
+}
+
+bool AudioFile::TakeAnalysisFailure() {
+  const bool failed = analysisFailed_;
+  analysisFailed_ = false;
+  return failed;
+}
+
+LoadResult AudioFile::Load(const std::string& path) {
+  reason_.clear();
+  analysisFailed_ = false;
+  const std::string fullPath = mpeg::platform::FullPath(path);
+  // The record keeps at most 255 bytes of a path; a cut path could name another file.
+  if (fullPath.size() > decltype(mpeg::TAudioData::FileName)::kMax) {
+    reason_ = "path longer than 255 bytes";
+    return LoadResult::kFailed;
+  }
+  audio_.AssignFileName(path);
+  if (!TakeAnalysisFailure()) {
+    if (audio_.IsValid()) return LoadResult::kOk;
+    reason_ = kNoFrame;  // 5 bytes or less: nothing was read, nothing to fail
+    return LoadResult::kNoFrame;
+  }
+  reason_ = DiagnoseFailure(fullPath);
+  return reason_ == kNoFrame ? LoadResult::kNoFrame : LoadResult::kFailed;
+}
+
+// The handler is told that an analysis failed, not why: the file system says which it was.
+std::string AudioFile::DiagnoseFailure(const std::string& fullPath) const {
+  auto& files = mpeg::platform::Files();
+  if (!files.Exists(fullPath)) return SystemMessage(ENOENT);
+  std::error_code ec;
+  const auto status = std::filesystem::status(fullPath, ec);
+  if (!ec && !std::filesystem::is_regular_file(status)) return "not a regular file";
+  int error = 0;
+  if (files.Open(fullPath, false, error) == nullptr) return SystemMessage(error);
+  return kNoFrame;
+}
+
+}  // namespace cli

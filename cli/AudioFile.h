@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+#include "mpegmodel/MPEGAudio.h"
+
+namespace cli {
+
+// What reading a file gave.
+enum class LoadResult {
+  kOk,       // a confirmed MPEG audio stream
+  kNoFrame,  // the file was read but holds no confirmed frame: its facts are known
+  kFailed,   // missing, not a regular file, not openable, or a path the record cannot hold
+};
+
+// The one record of a command, set up for a terminal: no dialog and no retry; a failed
+// analysis is noted and turned into a reason for the error line.
+class AudioFile {
+ public:
+  AudioFile();
+  AudioFile(const AudioFile&) = delete;
+  AudioFile& operator=(const AudioFile&) = delete;
+
+  LoadResult Load(const std::string& path);
+  // Why the last Load, or a tag operation since, went wrong.
+  const std::string& Reason() const { return reason_; }
+
+  // Whether an analysis failed since the last call: the tag operations analyse the file again.
+  bool TakeAnalysisFailure();
+
+  mpeg::TMPEGAudio& Record() { return audio_; }
+  const mpeg::TMPEGAudio& Record() const { return audio_; }
+
+ private:
+  std::string DiagnoseFailure(const std::string& fullPath) const;
+
+  mpeg::TMPEGAudio audio_;
+  bool analysisFailed_ = false;
+  std::string reason_;
+};
+
+// The system's message for an error number.
+std::string SystemMessage(int errorCode);
+
+}  // namespace cli

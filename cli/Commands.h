@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+// Each command returns the process's exit status.
+
+struct ShowOptions {
+  std::optional<std::string> format;  // a macro template, in the terminal's encoding
+  bool json = false;
+  std::vector<std::string> files;
+};
+int Show(const ShowOptions& options);
+
+// The fields `set` changes; unset ones keep what the file has.
+struct TagEdit {
+  std::optional<std::string> title, artist, album, year, comment;  // terminal's encoding
+  std::optional<std::uint8_t> genre;
+  std::optional<std::uint8_t> track;
+  bool Empty() const {
+    return !title && !artist && !album && !year && !comment && !genre && !track;
+  }
+};
+struct SetOptions {
+  TagEdit edit;
+  std::vector<std::string> files;
+};
+int Set(const SetOptions& options);
+
+int Strip(const std::vector<std::string>& files);
+
+struct DeduceOptions {
+  bool all = false;
+  bool write = false;
+  std::vector<std::string> files;
+};
+int Deduce(const DeduceOptions& options);
+
+struct RenameOptions {
+  bool dryRun = false;
+  std::vector<std::string> files;
+};
+int Rename(const RenameOptions& options);
+
+int Genres();
+
+}  // namespace cli

@@ -1,0 +1,52 @@
+#include "cli/JsonRecord.h"
+
+#include <nlohmann/json.hpp>
+#include <string_view>
+
+#include "mpegmodel/Latin1.h"
+
+namespace cli {
+
+namespace {
+
+// The year is kept as the tag stores it, zero bytes included; as a text it ends at the first.
+std::string_view UpToZero(std::string_view text) {
+  return text.substr(0, text.find('\0'));
+}
+
+}  // namespace
+
+std::string JsonRecordLine(const mpeg::TMPEGAudio& audio) {
+  const mpeg::TAudioData& d = audio.Data();
+  const auto text = [](std::string_view latin1) { return mpeg::Latin1ToUtf8(latin1); };
+  nlohmann::ordered_json j;
+  j["TagMarker"] = text(d.TagMarker.str());
+  j["Title"] = text(d.Title.str());
+  j["Artist"] = text(d.Artist.str());
+  j["Album"] = text(d.Album.str());
+  j["Year"] = text(UpToZero(d.Year.str()));
+  j["Comment"] = text(d.Comment.str());
+  j["GenreNr"] = d.GenreNr;
+  j["Track"] = d.Track;
+  j["Duration"] = d.Duration;
+  j["Length"] = d.Length;
+  j["Version"] = d.Version;
+  j["Layer"] = d.Layer;
+  j["SampleRate"] = d.SampleRate;
+  j["BitRate"] = d.BitRate;
+  j["Mode"] = d.Mode;
+  j["Copyright"] = d.Copyright;
+  j["Original"] = d.Original;
+  j["ErrorProt"] = d.ErrorProt;
+  j["Padding"] = d.Padding;
+  j["FrameLength"] = d.FrameLength;
+  j["FileName"] = d.FileName.str();
+  j["FileDate"] = d.FileDate;
+  j["VolumeLabel"] = d.VolumeLabel.str();
+  j["FirstFramePos"] = audio.FirstFramePos();
+  j["HasTag"] = audio.HasTag();
+  j["IsValid"] = audio.IsValid();
+  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+}  // namespace cli

@@ -1,0 +1,81 @@
+#include <iostream>
+
+#include "cli/AudioFile.h"
+#include "cli/Commands.h"
+#include "cli/FileGrid.h"
+#include "cli/Reporter.h"
+#include "commands/RenameFiles.h"
+#include "commands/RowCells.h"
+
+namespace cli {
+
+namespace {
+
+std::string Quoted(const std::string& path) {
+  return "\"" + path + "\"";
+}
+
+std::string RefusedReason(const std::string& newPath) {
+  return "the name " + Quoted(newPath) + " would leave the folder; not renamed";
+}
+
+// Rows for the files that can be named from their tag.
+void LoadRows(const std::vector<std::string>& files, AudioFile& file, FileGrid& grid,
+              Reporter& reporter) {
+  for (const std::string& path : files) {
+    if (file.Load(path) != LoadResult::kOk) {
+      reporter.Fail(path, file.Reason());
+    } else if (!file.Record().HasTag()) {
+      reporter.Fail(path, "no tag to take the name from; not renamed");
+    } else {
+      grid.Add(cmds::RowFromRecord(path, file.Record()));
+    }
+    reporter.FileDone();
+  }
+}
+
+void ShowPlan(const FileGrid& grid, Reporter& reporter) {
+  for (const cmds::PlannedRename& entry : cmds::PlanRenames(grid)) {
+    switch (entry.outcome) {
+      case cmds::RenameOutcome::kRename:
+        std::cout << entry.oldPath << " \u2192 " << entry.newPath << '\n';
+        break;
+      case cmds::RenameOutcome::kUnchanged:
+        break;
+      case cmds::RenameOutcome::kTaken:
+        reporter.Fail(entry.oldPath, Quoted(entry.newPath) + " would already exist; not renamed");
+        break;
+      case cmds::RenameOutcome::kRefused:
+        reporter.Fail(entry.oldPath, RefusedReason(entry.newPath));
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+int Rename(const RenameOptions& options) {
+  // Each file is read twice: once for its row, once more by the rename itself.
+  Reporter reporter(2 * options.files.size());
+  AudioFile file;
+  FileGrid grid;
+  LoadRows(options.files, file, grid, reporter);
+  if (options.dryRun) {
+    ShowPlan(grid, reporter);
+    return reporter.ExitStatus();
+  }
+  const auto onFailure = [&reporter](const std::string& oldPath, const std::string& newPath,
+                                     int error) {
+    if (error == 0) {
+      reporter.Fail(oldPath, RefusedReason(newPath));
+    } else {
+      reporter.Fail(oldPath, "cannot rename to " + Quoted(newPath) + ": " + SystemMessage(error));
+    }
+  };
+  cmds::Progress progress;
+  progress.onRow = [&reporter](int, int) { reporter.FileDone(); };
+  cmds::RenameFiles(grid, file.Record(), onFailure, progress);
+  return reporter.ExitStatus();
+}
+
+}  // namespace cli

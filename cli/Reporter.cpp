@@ -1,0 +1,55 @@
+#include "cli/Reporter.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+
+namespace cli {
+
+namespace {
+
+// "More than a few hundred files": below this a run is quick enough to need no progress.
+constexpr std::size_t kProgressThreshold = 300;
+// Redrawing for every file would cost more than the work on a small file.
+constexpr std::size_t kProgressStep = 64;
+
+}  // namespace
+
+Reporter::Reporter(std::size_t fileCount)
+    : fileCount_(fileCount),
+      showProgress_(fileCount > kProgressThreshold && isatty(STDERR_FILENO) == 1) {}
+
+Reporter::~Reporter() {
+  ClearProgress();
+}
+
+void Reporter::Fail(const std::string& path, const std::string& reason) {
+  ++failures_;
+  ClearProgress();
+  // Flush what stdout holds first, so that a shared terminal shows lines in their order.
+  std::cout.flush();
+  std::cerr << kProgramName << ": " << path << ": " << reason << '\n';
+}
+
+void Reporter::FileDone() {
+  ++done_;
+  if (!showProgress_ || (done_ % kProgressStep != 0 && done_ != fileCount_)) return;
+  std::cout.flush();
+  std::fprintf(stderr, "\r%s: %zu/%zu", kProgramName, done_, fileCount_);
+  std::fflush(stderr);
+  progressShown_ = true;
+}
+
+void Reporter::ClearProgress() {
+  if (!progressShown_) return;
+  std::fputs("\r\x1b[K", stderr);
+  std::fflush(stderr);
+  progressShown_ = false;
+}
+
+void UsageError(const std::string& message) {
+  std::cerr << kProgramName << ": " << message << '\n';
+}
+
+}  // namespace cli

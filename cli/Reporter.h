@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace cli {
+
+inline constexpr const char* kProgramName = "merlivaid3-cli";
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitSomeFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+// Per-file failures on stderr ("merlivaid3-cli: PATH: reason"), a progress line for long runs
+// on a terminal, and the exit status that follows from them.
+class Reporter {
+ public:
+  explicit Reporter(std::size_t fileCount);
+  ~Reporter();
+  Reporter(const Reporter&) = delete;
+  Reporter& operator=(const Reporter&) = delete;
+
+  void Fail(const std::string& path, const std::string& reason);
+  // Called once a file is done, failed or not.
+  void FileDone();
+  int ExitStatus() const { return failures_ == 0 ? kExitOk : kExitSomeFailed; }
+
+ private:
+  void ClearProgress();
+
+  std::size_t fileCount_;
+  std::size_t done_ = 0;
+  std::size_t failures_ = 0;
+  bool showProgress_;
+  bool progressShown_ = false;
+};
+
+// A usage error outside CLI11's own parsing: message on stderr, caller exits with kExitUsage.
+void UsageError(const std::string& message);
+
+}  // namespace cli

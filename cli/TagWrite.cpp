@@ -1,0 +1,55 @@
+#include "cli/TagWrite.h"
+
+#include <cerrno>
+
+#include "mpegmodel/IoError.h"
+
+namespace cli {
+
+namespace {
+
+void StartEmptyTag(mpeg::TMPEGAudio& audio) {
+  audio.SetTitle("");
+  audio.SetArtist("");
+  audio.SetAlbum("");
+  audio.SetYear("");
+  audio.SetComment("");
+  audio.SetGenreNr(255);
+  // Track is already 0: the analysis found no tag.
+}
+
+// Result of SaveTag or StripTag, and of the analysis each ends with, as a reason.
+template <typename Operation>
+std::string RunTagOperation(AudioFile& file, Operation operation) {
+  int result = 0;
+  try {
+    file.TakeAnalysisFailure();
+    result = operation(file.Record());
+  } catch (const mpeg::EInOutError& e) {
+    return SystemMessage(e.ErrorCode());
+  }
+  if (result == -1) return SystemMessage(ENOENT);
+  if (result != 0) return SystemMessage(result);
+  if (file.TakeAnalysisFailure()) return "the file could not be read back";
+  return {};
+}
+
+}  // namespace
+
+std::string WriteTag(AudioFile& file, const LatinEdit& edit) {
+  mpeg::TMPEGAudio& audio = file.Record();
+  if (!audio.HasTag()) StartEmptyTag(audio);
+  if (edit.title) audio.SetTitle(*edit.title);
+  if (edit.artist) audio.SetArtist(*edit.artist);
+  if (edit.album) audio.SetAlbum(*edit.album);
+  if (edit.year) audio.SetYear(*edit.year);
+  if (edit.comment) audio.SetComment(*edit.comment);
+  if (edit.genre) audio.SetGenreNr(*edit.genre);
+  return RunTagOperation(file, [](mpeg::TMPEGAudio& a) { return a.SaveTag(); });
+}
+
+std::string RemoveTag(AudioFile& file) {
+  return RunTagOperation(file, [](mpeg::TMPEGAudio& a) { return a.StripTag(); });
+}
+
+}  // namespace cli

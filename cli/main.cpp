@@ -1,0 +1,132 @@
+#include <CLI/CLI.hpp>
+#include <clocale>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/Commands.h"
+#include "cli/GenreArgument.h"
+#include "cli/Reporter.h"
+#include "mpegmodel/Locale.h"
+#include "mpegmodel/MpegModel.h"
+
+namespace {
+
+constexpr const char* kVersion = "MerlivaID3 1.2";
+
+// A text option that may be given empty: whether it was given at all is what counts.
+CLI::Option* AddText(CLI::App& app, const std::string& name, std::string& value,
+                     const std::string& help) {
+  return app.add_option(name, value, help);
+}
+
+int Run(int argc, char** argv) {
+  CLI::App app{"Reads and writes the ID3v1 tags of MPEG audio files.", cli::kProgramName};
+  app.set_version_flag("--version", kVersion);
+  app.require_subcommand(1);
+
+  cli::ShowOptions show;
+  CLI::App* showCmd = app.add_subcommand(
+      "show", "Print one line per file: the tag and the stream, or TEMPLATE expanded for it");
+  CLI::Option* formatOpt = showCmd->add_option(
+      "--format", "Macro template, e.g. \"%A,T% - %T,T%\" (items %NAME,align,width,fill,case%)");
+  CLI::Option* jsonOpt =
+      showCmd->add_flag("--json", show.json, "One JSON object per line with every field");
+  formatOpt->excludes(jsonOpt);
+  showCmd->add_option("FILE", show.files, "MPEG audio files")->required();
+
+  cli::SetOptions set;
+  std::string title, artist, album, year, comment, genre;
+  int track = 0;
+  CLI::App* setCmd = app.add_subcommand(
+      "set", "Change the named fields and save the tag; the others stay as the file has them");
+  CLI::Option* titleOpt = AddText(*setCmd, "--title", title, "Title (cut to 30 characters)");
+  CLI::Option* artistOpt = AddText(*setCmd, "--artist", artist, "Artist (cut to 30 characters)");
+  CLI::Option* albumOpt = AddText(*setCmd, "--album", album, "Album (cut to 30 characters)");
+  CLI::Option* yearOpt = AddText(*setCmd, "--year", year, "Year (cut to 4 characters)");
+  CLI::Option* commentOpt =
+      AddText(*setCmd, "--comment", comment, "Comment (cut to 29 characters)");
+  CLI::Option* genreOpt =
+      setCmd->add_option("--genre", genre, "Genre: a name of the list (exact), or a code 0-255");
+  CLI::Option* trackOpt =
+      setCmd->add_option("--track", track, "Track number 0-255")->check(CLI::Range(0, 255));
+  setCmd->add_option("FILE", set.files, "MPEG audio files")->required();
+
+  std::vector<std::string> stripFiles;
+  CLI::App* stripCmd = app.add_subcommand("strip", "Remove the tag");
+  stripCmd->add_option("FILE", stripFiles, "MPEG audio files")->required();
+
+  cli::DeduceOptions deduce;
+  CLI::App* deduceCmd = app.add_subcommand(
+      "deduce", "Print the artist and title deduced from each name \"artist - title.ext\"");
+  deduceCmd->add_flag("--all", deduce.all, "Every file, not only those without a tag");
+  deduceCmd->add_flag("--write", deduce.write, "Also write them into the tags");
+  deduceCmd->add_option("FILE", deduce.files, "MPEG audio files")->required();
+
+  cli::RenameOptions rename;
+  CLI::App* renameCmd = app.add_subcommand(
+      "rename", "Rename each file to \"artist - title\" and the extension of its stream");
+  renameCmd->add_flag("--dry-run", rename.dryRun, "Print old -> new and change nothing");
+  renameCmd->add_option("FILE", rename.files, "MPEG audio files")->required();
+
+  CLI::App* genresCmd = app.add_subcommand("genres", "Print the genre list: code and name");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int status = app.exit(e);
+    return status == 0 ? cli::kExitOk : cli::kExitUsage;
+  }
+
+  if (showCmd->parsed()) {
+    if (*formatOpt) show.format = formatOpt->as<std::string>();
+    return cli::Show(show);
+  }
+  if (setCmd->parsed()) {
+    cli::TagEdit& edit = set.edit;
+    if (*titleOpt) edit.title = title;
+    if (*artistOpt) edit.artist = artist;
+    if (*albumOpt) edit.album = album;
+    if (*yearOpt) edit.year = year;
+    if (*commentOpt) edit.comment = comment;
+    if (*trackOpt) edit.track = static_cast<std::uint8_t>(track);
+    if (*genreOpt) {
+      edit.genre = cli::ParseGenre(genre);
+      if (!edit.genre) {
+        cli::UsageError("--genre: \"" + genre +
+                        "\" is neither a genre of the list (see the command genres) nor a code "
+                        "0-255");
+        return cli::kExitUsage;
+      }
+    }
+    if (edit.Empty()) {
+      cli::UsageError("set: give at least one field to change (see set --help)");
+      return cli::kExitUsage;
+    }
+    return cli::Set(set);
+  }
+  if (stripCmd->parsed()) return cli::Strip(stripFiles);
+  if (deduceCmd->parsed()) return cli::Deduce(deduce);
+  if (renameCmd->parsed()) return cli::Rename(rename);
+  if (genresCmd->parsed()) return cli::Genres();
+  return cli::kExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  mpeg::MpegModelStartup();
+  std::setlocale(LC_ALL, "");
+  mpeg::SetLocale(mpeg::LocaleFromCLibrary());
+  try {
+    const int status = Run(argc, argv);
+    std::cout.flush();
+    return status;
+  } catch (const std::exception& e) {
+    std::cout.flush();
+    std::cerr << cli::kProgramName << ": " << e.what() << '\n';
+    return cli::kExitSomeFailed;
+  }
+}

@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstring>
 #include <string_view>
@@ -32,17 +33,75 @@ char SeparatorChar(const char* text, char fallback) {
   return latin1.empty() ? fallback : latin1[0];
 }
 
-// Letters outside a directive would read as pattern letters: they are quoted.
-void AppendLiteral(std::string& out, char c) {
-  const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-  if (c == '\'') {
-    out += "''";
-  } else if (letter) {
-    out += '\'';
+bool IsLetterOrQuote(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\'';
+}
+
+// Literal text that holds letters would read as pattern letters: it is quoted whole.
+void AppendLiteral(std::string& out, const std::string& literal) {
+  if (std::none_of(literal.begin(), literal.end(), IsLetterOrQuote)) {
+    out += literal;
+    return;
+  }
+  out += '\'';
+  for (char c : literal) {
     out += c;
-    out += '\'';
-  } else {
-    out += c;
+    if (c == '\'') out += c;
+  }
+  out += '\'';
+}
+
+// The Qt-style pattern of one strftime directive; empty for what a date-time value does not
+// hold (time zones and the like).
+std::string_view PatternOf(char directive) {
+  switch (directive) {
+    case 'd':
+      return "dd";
+    case 'e':
+      return "d";
+    case 'm':
+      return "MM";
+    case 'y':
+      return "yy";
+    case 'Y':
+      return "yyyy";
+    case 'a':
+      return "ddd";
+    case 'A':
+      return "dddd";
+    case 'b':
+    case 'h':
+      return "MMM";
+    case 'B':
+      return "MMMM";
+    case 'H':
+      return "HH";
+    case 'k':
+      return "H";
+    case 'I':
+      return "hh";
+    case 'l':
+      return "h";
+    case 'M':
+      return "mm";
+    case 'S':
+      return "ss";
+    case 'p':
+      return "AP";
+    case 'P':
+      return "ap";
+    case 'T':
+      return "HH:mm:ss";
+    case 'R':
+      return "HH:mm";
+    case 'D':
+      return "MM/dd/yy";
+    case 'F':
+      return "yyyy-MM-dd";
+    case 'r':
+      return "hh:mm:ss AP";
+    default:
+      return "";
   }
 }
 
@@ -50,93 +109,27 @@ void AppendLiteral(std::string& out, char c) {
 
 std::string StrftimeToPattern(const std::string& format) {
   std::string out;
+  std::string literal;
   for (std::size_t i = 0; i < format.size(); ++i) {
     if (format[i] != '%' || i + 1 == format.size()) {
-      AppendLiteral(out, format[i]);
+      literal += format[i];
       continue;
     }
     char directive = format[++i];
     // Modifiers of the alternative and era forms change nothing here.
     if ((directive == 'E' || directive == 'O') && i + 1 < format.size()) directive = format[++i];
-    switch (directive) {
-      case 'd':
-        out += "dd";
-        break;
-      case 'e':
-        out += "d";
-        break;
-      case 'm':
-        out += "MM";
-        break;
-      case 'y':
-        out += "yy";
-        break;
-      case 'Y':
-        out += "yyyy";
-        break;
-      case 'a':
-        out += "ddd";
-        break;
-      case 'A':
-        out += "dddd";
-        break;
-      case 'b':
-      case 'h':
-        out += "MMM";
-        break;
-      case 'B':
-        out += "MMMM";
-        break;
-      case 'H':
-        out += "HH";
-        break;
-      case 'k':
-        out += "H";
-        break;
-      case 'I':
-        out += "hh";
-        break;
-      case 'l':
-        out += "h";
-        break;
-      case 'M':
-        out += "mm";
-        break;
-      case 'S':
-        out += "ss";
-        break;
-      case 'p':
-        out += "AP";
-        break;
-      case 'P':
-        out += "ap";
-        break;
-      case 'T':
-        out += "HH:mm:ss";
-        break;
-      case 'R':
-        out += "HH:mm";
-        break;
-      case 'D':
-        out += "MM/dd/yy";
-        break;
-      case 'F':
-        out += "yyyy-MM-dd";
-        break;
-      case 'r':
-        out += "hh:mm:ss AP";
-        break;
-      case '%':
-        out += '%';
-        break;
-      default:
-        break;  // time zones and the like: nothing that a date-time value holds
+    if (directive == '%') {
+      literal += '%';
+      continue;
     }
+    AppendLiteral(out, literal);
+    literal.clear();
+    out += PatternOf(directive);
   }
+  AppendLiteral(out, literal);
   return out;
 }
 
-// The separator that follows the hours in a time pattern.
 char TimeSeparatorOf(const std::string& timePattern, char fallback) {
   const auto hour = timePattern.find_first_of("hH");
   if (hour == std::string::npos) return fallback;

@@ -49,6 +49,27 @@ bool HasAmPm(const std::string& pattern) {
   return false;
 }
 
+// Copies the quoted text that starts at `at` ('' stands for a quote, inside quotes or not);
+// returns the position after it.
+std::size_t AppendQuoted(const std::string& pattern, std::size_t at, std::string& out) {
+  if (at + 1 < pattern.size() && pattern[at + 1] == '\'') {
+    out += '\'';
+    return at + 2;
+  }
+  std::size_t i = at + 1;
+  while (i < pattern.size()) {
+    if (pattern[i] != '\'') {
+      out += pattern[i++];
+    } else if (i + 1 < pattern.size() && pattern[i + 1] == '\'') {
+      out += '\'';
+      i += 2;
+    } else {
+      return i + 1;
+    }
+  }
+  return i;
+}
+
 int ValidMonthIndex(int month) {
   return (month >= 1 && month <= 12) ? month - 1 : 0;
 }
@@ -63,15 +84,7 @@ std::string FormatDateTime(const std::string& pattern, const DateTimeParts& part
   while (i < pattern.size()) {
     const char c = pattern[i];
     if (c == '\'') {
-      if (i + 1 < pattern.size() && pattern[i + 1] == '\'') {
-        out += '\'';
-        i += 2;
-        continue;
-      }
-      const auto close = pattern.find('\'', i + 1);
-      const auto end = close == std::string::npos ? pattern.size() : close;
-      out.append(pattern, i + 1, end - i - 1);
-      i = end + 1;
+      i = AppendQuoted(pattern, i, out);
       continue;
     }
     const std::size_t run = RunLength(pattern, i);

@@ -1,0 +1,136 @@
+#include "CliRunner.h"
+
+#include <fcntl.h>
+#include <pty.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include "TestFiles.h"
+
+extern char** environ;
+
+namespace clitest {
+
+namespace {
+
+// A program that hangs (a FIFO opened for reading, say) fails its test instead of the suite.
+constexpr auto kTimeout = std::chrono::seconds(60);
+
+int WaitWithTimeout(pid_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + kTimeout;
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<char*> Argv(std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
+std::string DrainTerminal(int master) {
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) break;  // EIO once the other side is closed and all is read
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  return text;
+}
+
+CliResult Run(const std::vector<std::string>& args, bool terminal) {
+  testfiles::TempDir capture;
+  const std::string outPath = capture.File("out");
+  const std::string errPath = capture.File("err");
+  std::vector<std::string> all{MERLIVA_CLI_PATH};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv = Argv(all);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT, 0600);
+  int master = -1;
+  int slave = -1;
+  if (terminal) {
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+      throw std::runtime_error("openpty failed");
+    }
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    posix_spawn_file_actions_adddup2(&actions, slave, 2);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT, 0600);
+  }
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) throw std::runtime_error("cannot start " + all[0]);
+
+  CliResult result;
+  std::string terminalText;
+  if (terminal) {
+    close(slave);
+    // Read while it runs, so that a full terminal buffer never stops the program.
+    const auto deadline = std::chrono::steady_clock::now() + kTimeout;
+    int status = 0;
+    bool exited = false;
+    while (!(exited = waitpid(pid, &status, WNOHANG) == pid) &&
+           std::chrono::steady_clock::now() < deadline) {
+      terminalText += DrainTerminal(master);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!exited) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
+    terminalText += DrainTerminal(master);
+    close(master);
+    result.status = exited && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.err = terminalText;
+  } else {
+    result.status = WaitWithTimeout(pid);
+    result.err = testfiles::ReadFile(errPath);
+  }
+  result.out = testfiles::ReadFile(outPath);
+  return result;
+}
+
+}  // namespace
+
+CliResult RunCli(const std::vector<std::string>& args) {
+  return Run(args, false);
+}
+
+CliResult RunCliWithTerminal(const std::vector<std::string>& args) {
+  return Run(args, true);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace clitest

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Runs the built merlivaid3-cli as a separate process, as a script would.
+namespace clitest {
+
+struct CliResult {
+  int status = -1;  // exit status; -1 when the program did not exit normally (or timed out)
+  std::string out;
+  std::string err;
+};
+
+CliResult RunCli(const std::vector<std::string>& args);
+
+// The same with stderr on a pseudo-terminal, as when a user runs it by hand.
+CliResult RunCliWithTerminal(const std::vector<std::string>& args);
+
+// Lines of `text`, each without its '\n'.
+std::vector<std::string> Lines(const std::string& text);
+
+}  // namespace clitest

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "CliRunner.h"
+#include "TestFiles.h"
+
+namespace clitest {
+
+inline constexpr const char* kTagged = "l3-mpeg1-cbr128-js-id3v1.mp3";  // MPEG 1 Layer III
+inline constexpr const char* kUntagged = "l3-mpeg1-cbr128-js.mp3";      // its audio alone
+inline constexpr const char* kMpeg2Tagged = "l3-mpeg2-vbr-xing.mp3";    // title and artist only
+
+// Every test works on copies in a folder of its own.
+class CliTest : public ::testing::Test {
+ protected:
+  // Copies a fixture of tests/data into the folder under `name`; returns its path.
+  std::string Copy(const std::string& fixture, const std::string& name) {
+    return Write(name, testfiles::Fixture(fixture));
+  }
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const std::string path = dir_.File(name);
+    testfiles::WriteFile(path, bytes);
+    return path;
+  }
+  std::string Read(const std::string& path) { return testfiles::ReadFile(path); }
+  std::string Folder() const { return dir_.Path(); }
+
+  static std::string ErrorLine(const std::string& path, const std::string& reason) {
+    return std::string("merlivaid3-cli: ") + path + ": " + reason + "\n";
+  }
+
+ private:
+  testfiles::TempDir dir_;
+};
+
+}  // namespace clitest

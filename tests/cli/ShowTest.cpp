@@ -1,0 +1,198 @@
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+#include "CliTest.h"
+
+namespace clitest {
+namespace {
+
+using testfiles::MpegStream;
+using testfiles::Tag;
+using testfiles::TagBytes;
+
+class ShowTest : public CliTest {};
+
+struct StreamCase {
+  const char* fixture;
+  const char* expected;  // "%V,T% %LY,T% %BR,T% %SR,T% %M,T% %D%"
+};
+
+TEST_F(ShowTest, FormatGivesTheStreamOfEachKindOfFile) {
+  const StreamCase cases[] = {
+      {"l2-mpeg1-192.mp2", "1.0 II 192 44100 Stereo 0"},
+      {"l2-mpeg2-64-mono.mp2", "2.0 II 64 24000 Single-Channel 2"},
+      {"l3-mpeg1-cbr64-mono-crc.mp3", "1.0 III 64 32000 Single-Channel 1"},
+      {"l3-mpeg1-vbr-xing.mp3", "1.0 III VBR 44100 Joint-Stereo 1"},
+      {"l3-mpeg2-vbr-xing.mp3", "2.0 III VBR 22050 Joint-Stereo 3"},
+      {"l3-mpeg25-cbr8-mono.mp3", "2.5 III 8 8000 Single-Channel 3"},
+      {"l3-mpeg1-id3v2-id3v1.mp3", "1.0 III 128 44100 Joint-Stereo 0"},
+  };
+  std::vector<std::string> args{"show", "--format", "%V,T% %LY,T% %BR,T% %SR,T% %M,T% %D,T%"};
+  for (const StreamCase& c : cases) args.push_back(Copy(c.fixture, c.fixture));
+
+  const CliResult r = RunCli(args);
+
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), std::size(cases)) << r.out;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i], cases[i].expected) << cases[i].fixture;
+  }
+}
+
+TEST_F(ShowTest, FormatOptionsNewLineAndTabWorkAsInTemplates) {
+  const std::string path = Copy(kTagged, "a.mp3");
+  const CliResult r = RunCli(
+      {"show", "--format", "%T,T%%NL%%A,R,16,*%%TB%%TR%|%GNR%|%G,C,8,-,U%|%FN,T%|%zz,L,3%", path});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "Fixture Title\r\n**Fixture Artist\t  7| 17|--ROCK--|a.mp3|%zz,L,3%\n");
+}
+
+TEST_F(ShowTest, Latin1TagTextsPrintAsUtf8AndWidthsCountCharacters) {
+  const std::string path =
+      Write("x.mp3", MpegStream(testfiles::kMpeg1Layer3, 3) + TagBytes(Tag{"Caf\xE9",
+                                                                           "\xC9"
+                                                                           "dith",
+                                                                           "", "1999", "", 0, 8}));
+  const CliResult r = RunCli({"show", "--format", "%T,R,6,*%|%A,T%|%G,T%", path});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "**Caf\u00e9|\u00c9dith|Jazz\n");
+
+  const CliResult j = RunCli({"show", "--json", path});
+  const auto record = nlohmann::json::parse(j.out);
+  EXPECT_EQ(record["Title"], "Caf\u00e9");
+  EXPECT_EQ(record["Artist"], "\u00c9dith");
+}
+
+TEST_F(ShowTest, DefaultLineShowsTagAndStream) {
+  const std::string tagged = Copy(kTagged, "t.mp3");
+  const std::string vbr = Copy("l3-mpeg1-vbr-xing.mp3", "v.mp3");
+  const CliResult r = RunCli({"show", tagged, vbr});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 2u) << r.out;
+  for (const char* part : {"t.mp3", "Fixture Artist - Fixture Title", "Fixture Album", "2024",
+                           "Rock", "Comment with track number", "MPEG 1.0 layer III", "128 kbit/s",
+                           "44100 Hz", "Joint-Stereo", "0:00"}) {
+    EXPECT_NE(lines[0].find(part), std::string::npos) << part << " in " << lines[0];
+  }
+  EXPECT_EQ(lines[0].rfind(tagged, 0), 0u) << "the line starts with the full path";
+  EXPECT_NE(lines[1].find("VBR kbit/s"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[1].find("0:01"), std::string::npos) << lines[1];
+}
+
+TEST_F(ShowTest, JsonHoldsEveryFieldOfTheRecord) {
+  const std::string tagged = Copy(kTagged, "t.mp3");
+  const std::string id3v2 = Copy("l3-mpeg1-id3v2-id3v1.mp3", "v2.mp3");
+  const CliResult r = RunCli({"show", "--json", tagged, id3v2});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 2u);
+
+  const auto first = nlohmann::ordered_json::parse(lines[0]);
+  std::vector<std::string> keys;
+  for (const auto& item : first.items()) keys.push_back(item.key());
+  const std::vector<std::string> expectedKeys{
+      "TagMarker",  "Title",       "Artist",   "Album",     "Year",        "Comment",
+      "GenreNr",    "Track",       "Duration", "Length",    "Version",     "Layer",
+      "SampleRate", "BitRate",     "Mode",     "Copyright", "Original",    "ErrorProt",
+      "Padding",    "FrameLength", "FileName", "FileDate",  "VolumeLabel", "FirstFramePos",
+      "HasTag",     "IsValid"};
+  EXPECT_EQ(keys, expectedKeys);
+
+  EXPECT_EQ(first["TagMarker"], "TAG");
+  EXPECT_EQ(first["Title"], "Fixture Title");
+  EXPECT_EQ(first["Artist"], "Fixture Artist");
+  EXPECT_EQ(first["Album"], "Fixture Album");
+  EXPECT_EQ(first["Year"], "2024");
+  EXPECT_EQ(first["Comment"], "Comment with track number");
+  EXPECT_EQ(first["Track"], 7);
+  EXPECT_EQ(first["GenreNr"], 17);
+  EXPECT_EQ(first["Version"], 1);
+  EXPECT_EQ(first["Layer"], 3);
+  EXPECT_EQ(first["BitRate"], 128);
+  EXPECT_EQ(first["SampleRate"], 44100);
+  EXPECT_EQ(first["Mode"], 1);
+  EXPECT_EQ(first["Length"], 10576);
+  EXPECT_EQ(first["FirstFramePos"], 0);
+  EXPECT_EQ(first["FileName"], tagged);
+  EXPECT_EQ(first["HasTag"], true);
+  EXPECT_EQ(first["IsValid"], true);
+  EXPECT_GT(first["FileDate"].get<int>(), 0);
+
+  const auto second = nlohmann::json::parse(lines[1]);
+  EXPECT_EQ(second["FirstFramePos"], 583);
+  EXPECT_EQ(second["Title"], "Both Tags");
+  EXPECT_EQ(second["Track"], 3);
+  EXPECT_EQ(second["GenreNr"], 80);
+}
+
+TEST_F(ShowTest, JsonOfAFileNameThatIsNotUtf8StaysValidJson) {
+  const std::string path = Copy(kTagged, "bad\xE9.mp3");
+  const CliResult r = RunCli({"show", "--json", path});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto record = nlohmann::json::parse(r.out);
+  EXPECT_EQ(record["FileName"], Folder() + "/bad\uFFFD.mp3");
+}
+
+TEST_F(ShowTest, FailedFilesGetOneErrorLineAndTheOthersGoOn) {
+  const std::string a = Copy(kTagged, "a.mp3");
+  const std::string missing = Folder() + "/missing.mp3";
+  const std::string folder = Folder() + "/folder.mp3";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  const std::string fifo = Folder() + "/fifo.mp3";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const std::string b = Copy(kUntagged, "b.mp3");
+
+  const CliResult r = RunCli({"show", "--format", "%FN,T%", a, missing, folder, fifo, b});
+
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "a.mp3\nb.mp3\n");
+  EXPECT_EQ(r.err, ErrorLine(missing, std::strerror(ENOENT)) +
+                       ErrorLine(folder, "not a regular file") +
+                       ErrorLine(fifo, "not a regular file"));
+}
+
+TEST_F(ShowTest, FileWithoutFrameIsShownAndReported) {
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += "plain text, no MPEG audio in here\n";
+  const std::string notes = Write("notes.txt", text);
+
+  const CliResult r = RunCli({"show", "--json", notes});
+
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, ErrorLine(notes, "no MPEG audio frame found"));
+  const auto record = nlohmann::json::parse(r.out);
+  EXPECT_EQ(record["IsValid"], false);
+  EXPECT_EQ(record["HasTag"], false);
+  EXPECT_EQ(record["Length"], text.size());
+  EXPECT_EQ(record["FirstFramePos"], text.size() + 1);
+}
+
+TEST_F(ShowTest, TemplateWithACharacterOutsideLatin1IsAUsageError) {
+  const std::string path = Copy(kTagged, "a.mp3");
+  const CliResult r = RunCli({"show", "--format", "%T% \u2713", path});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("\u2713"), std::string::npos) << r.err;
+}
+
+TEST_F(ShowTest, PathTheRecordCannotHoldIsRefused) {
+  const std::string deep = Folder() + "/" + std::string(200, 'd');
+  ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+  const std::string path = deep + "/" + std::string(100, 'f') + ".mp3";
+  testfiles::WriteFile(path, testfiles::Fixture(kTagged));
+
+  const CliResult r = RunCli({"show", path});
+
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, ErrorLine(path, "path longer than 255 bytes"));
+}
+
+}  // namespace
+}  // namespace clitest

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <variant>
@@ -63,23 +64,13 @@ std::string CharacterOfCode(const std::string& digits) {
   return std::string(1, static_cast<char>(code == 0 ? 1 : code));
 }
 
-bool SpecialItem(const std::string& name, ItemValue& item) {
-  if (IsNumericText(name)) {
-    item.Value = CharacterOfCode(name);
-    item.DefaultWidth = 1;
-  } else if (name == "NEWLINE" || name == "NL") {
-    item.Value = "\r\n";
-    item.DefaultWidth = 2;
-  } else if (name == "SOFTNEWLINE" || name == "#") {
-    item.Value.clear();
-    item.DefaultWidth = 0;
-  } else if (name == "TAB" || name == "TB") {
-    item.Value = "\t";
-    item.DefaultWidth = 1;
-  } else {
-    return false;
-  }
-  return true;
+// The names that the expansion knows before any lookup.
+std::optional<ItemValue> SpecialItem(const std::string& name) {
+  if (IsNumericText(name)) return ItemValue{CharacterOfCode(name), 1};
+  if (name == "NEWLINE" || name == "NL") return ItemValue{"\r\n", 2};
+  if (name == "SOFTNEWLINE" || name == "#") return ItemValue{"", 0};
+  if (name == "TAB" || name == "TB") return ItemValue{"\t", 1};
+  return std::nullopt;
 }
 
 std::string ApplyCase(std::string value, char letter) {
@@ -134,7 +125,11 @@ class TemplateExpander {
     if (name.empty()) return std::string(1, delimiter);
 
     ItemValue item;
-    if (!SpecialItem(name, item) && !MacroValue(name, inner, item)) return item.Value;
+    if (auto special = SpecialItem(name)) {
+      item = std::move(*special);
+    } else if (!MacroValue(name, inner, item)) {
+      return item.Value;
+    }
     if (!item.OptionsRead) inner.clear();
 
     int width = WidthOption(ItemField(inner, 3));

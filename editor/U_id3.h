@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+// The genre lookups of the editor, over the model's one genre table.
+
+// The name of a code; "Other" for a code without a name.
+QString GenreName(std::uint8_t code);
+// The code whose name equals `name` exactly; 255 when none does.
+std::uint8_t GenreIndex(const QString& name);

@@ -1,0 +1,98 @@
+#include "U_modif.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "LengthLimit.h"
+#include "U_id3.h"
+#include "mpegmodel/Genres.h"
+#include "ui_U_modif.h"
+
+TF_modif* F_modif = nullptr;
+
+namespace {
+
+struct FieldLayout {
+  const char* label;
+  bool genres;  // the drop-down instead of the edit
+  bool readOnly;
+  int maxLength;
+};
+
+// By field number, that is the grid column of the cell being changed.
+constexpr FieldLayout kFields[] = {
+    {"Adresse MP3", false, true, 30},  {"Titre", false, false, 30}, {"Artiste", false, false, 30},
+    {"Album", false, false, 30},       {"Année", false, false, 4},  {"Genre", true, false, 30},
+    {"Commentaire", false, false, 30},
+};
+
+}  // namespace
+
+TF_modif::TF_modif(QWidget* owner, std::uint8_t field, QString& valeur)
+    : QDialog(owner), ui(std::make_unique<Ui::F_modif>()), ValeurModif(valeur) {
+  ui->setupUi(this);
+  QFont form = font();
+  form.setPixelSize(11);
+  setFont(form);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+  setFixedSize(320, 154);
+  ui->CBgenres->hide();
+  ui->E_modif->setText(valeur);
+  ui->E_modif->setCursorPosition(0);
+  limit_ = new TLengthLimit(ui->E_modif, 30);
+  connect(ui->B_ok, &QPushButton::clicked, this, &TF_modif::B_okClick);
+  SetUpField(field);
+  ui->L_titre->adjustSize();
+  if (ui->CBgenres->isHidden()) {
+    ui->E_modif->setFocus();
+  } else {
+    ui->CBgenres->setFocus();
+  }
+}
+
+TF_modif::~TF_modif() = default;
+
+QLabel* TF_modif::L_titre() const {
+  return ui->L_titre;
+}
+QLineEdit* TF_modif::E_modif() const {
+  return ui->E_modif;
+}
+QComboBox* TF_modif::CBgenres() const {
+  return ui->CBgenres;
+}
+int TF_modif::MaxLength() const {
+  return limit_->Maximum();
+}
+
+void TF_modif::SetUpField(std::uint8_t field) {
+  if (field >= std::size(kFields)) {
+    limit_->SetMaximum(1);
+    ui->L_titre->setText(QStringLiteral("erreur"));
+    return;
+  }
+  const FieldLayout& layout = kFields[field];
+  if (layout.genres) {
+    ui->E_modif->hide();
+    ui->CBgenres->show();
+    for (int code = 0; code < mpeg::kGenreCount; ++code) {
+      ui->CBgenres->addItem(GenreName(static_cast<std::uint8_t>(code)));
+    }
+    ui->CBgenres->setCurrentIndex(-1);
+  } else {
+    ui->E_modif->setReadOnly(layout.readOnly);
+    limit_->SetMaximum(layout.maxLength);
+  }
+  ui->L_titre->setText(QString::fromUtf8(layout.label));
+}
+
+void TF_modif::B_okClick() {
+  if (ui->L_titre->text() == QStringLiteral("Genre")) {
+    ui->E_modif->setText(ui->CBgenres->currentText());
+  }
+  ValeurModif = ui->E_modif->text();
+  accept();
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QStringList>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "commands/TagGrid.h"
+
+namespace Ui {
+class F_princ;
+}
+namespace mpeg {
+class TMPEGAudio;
+}
+class QLabel;
+class QProgressBar;
+class TCellGrid;
+
+// The main window: the list of files with their tags, the row of new values, and the commands.
+// Rows and columns are counted as the grids show them: row 0 is the title row (Qt's header),
+// row r >= 1 is Qt row r - 1; the last row of the list is an empty trailing row.
+class TF_princ : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TF_princ(QWidget* parent = nullptr);
+  ~TF_princ() override;
+
+  TCellGrid* SGListeMP3() const;
+  TCellGrid* SGnouveau() const;
+  int RowCount(const TCellGrid* grid) const;
+  QString Cell(const TCellGrid* grid, int column, int row) const;
+  void SetCell(TCellGrid* grid, int column, int row, const QString& text);
+
+  // Analyses `name` and writes its tag into a row: position 0 (or past the last row) appends a
+  // file row, position p >= 2 refills row p - 1.
+  void AddFileToList(const QString& name, int position);
+  void SetColumnTitles(TCellGrid* grid);
+
+  // Loads the files as if they were dropped on the list: in order, once no other work runs.
+  void AddDroppedFiles(const QStringList& names);
+
+  // True while a load or a command runs (or shows a dialog).
+  bool Busy() const { return busy_; }
+  bool HasSharedAudio() const { return SharedAudio != nullptr; }
+
+ public slots:
+  void Ouvrir1Click();
+  void Nouveau1Click();
+  void Quitter1Click();
+  void B_TitreClick();
+  void B_ArtisteClick();
+  void B_AlbumClick();
+  void B_AnneeClick();
+  void B_GenreClick();
+  void B_CommentaireClick();
+  void B_ecritClick();
+  void B_deduireClick();
+  void B_NomFichierClick();
+  void SGMP3SelectCell(TCellGrid* grid, int column, int row);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  class Work;
+
+  void SetUpGrids();
+  void SetUpWindow();
+  void FormCreate();
+  void FormClose();
+  bool CanStart() const;
+  void AfterWork();
+  void StartPendingLoads();
+  void LoadFiles(const QStringList& names);  // inside a Work
+  void CopyColumn(int column, int cut);
+  bool WriteAllTags();
+  void ReportError(const std::exception& error);
+  std::uint16_t OpenErrorBox(const std::string& text);
+  cmds::Progress MakeProgress();
+  void ShowProgress(int row, int total);
+  void Pump();
+
+  std::unique_ptr<Ui::F_princ> ui;
+  std::unique_ptr<mpeg::TMPEGAudio> SharedAudio;
+  QLabel* progressText_ = nullptr;
+  QProgressBar* progressBar_ = nullptr;
+  bool busy_ = false;
+  bool stopRequested_ = false;
+  bool closePending_ = false;
+  QStringList pendingDrops_;
+  QElapsedTimer pumpClock_;
+  int progressRow_ = 0;
+  int progressTotal_ = 0;
+};
+
+// The main window while it exists.
+extern TF_princ* F_princ;

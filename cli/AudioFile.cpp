@@ -12,6 +12,16 @@ namespace {
 
 constexpr const char* kNoFrame = "no MPEG audio frame found";
 
+// The folder does not change during a run: asking for it once spares a system call per file.
+std::string Absolute(const std::string& path) {
+  static const std::string current = [] {
+    std::error_code ec;
+    return std::filesystem::current_path(ec).string();
+  }();
+  if (path.empty() || path.front() == '/' || current.empty()) return path;
+  return current + "/" + path;
+}
+
 }  // namespace
 
 std::string SystemMessage(int errorCode) {
@@ -34,13 +44,13 @@ bool AudioFile::TakeAnalysisFailure() {
 LoadResult AudioFile::Load(const std::string& path) {
   reason_.clear();
   analysisFailed_ = false;
-  const std::string fullPath = mpeg::platform::FullPath(path);
+  const std::string fullPath = mpeg::platform::FullPath(Absolute(path));
   // The record keeps at most 255 bytes of a path; a cut path could name another file.
   if (fullPath.size() > decltype(mpeg::TAudioData::FileName)::kMax) {
     reason_ = "path longer than 255 bytes";
     return LoadResult::kFailed;
   }
-  audio_.AssignFileName(path);
+  audio_.AssignFileName(fullPath);
   if (!TakeAnalysisFailure()) {
     if (audio_.IsValid()) return LoadResult::kOk;
     reason_ = kNoFrame;  // 5 bytes or less: nothing was read, nothing to fail

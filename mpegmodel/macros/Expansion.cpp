@@ -47,7 +47,10 @@ char OptionLetter(const std::string& field, const char* letters) {
 int WidthOption(const std::string& field) {
   const char* first = field.data();
   const char* last = first + field.size();
-  if (first != last && *first == '+') ++first;
+  if (first != last && *first == '+') {
+    ++first;
+    if (first != last && *first == '-') return -1;
+  }
   std::int32_t width = 0;
   const auto [end, error] = std::from_chars(first, last, width);
   if (field.empty() || error != std::errc() || end != last) return -1;

@@ -137,6 +137,24 @@ TEST_F(ExpansionTest, OptionsAlignFillAndChangeCase) {
             [&](const std::string& t) { return Expand(t); });
 }
 
+TEST_F(ExpansionTest, WidthsThatAreNoUsableIntegers) {
+  ExpectAll({{"%T,L,+-6,.%", "Help"},
+             {"%T,L,- 6,.%", "Help"},
+             {"%T,L,6.0,.%", "Help"},
+             {"%T,L,-0,.%", "Help" + std::string(26, '.')},
+             {"%T,L,99999999999,.%", "Help"}},  // beyond 32 bits: no integer
+            [&](const std::string& t) { return Expand(t); });
+  // A 32-bit width stops at 65535 characters rather than allocating gigabytes.
+  EXPECT_EQ(Expand("%T,R,2147483647,.%"), std::string(65531, '.') + "Help");
+  EXPECT_EQ(Expand("%T,L,65536,.%").size(), 65535u);
+}
+
+TEST_F(ExpansionTest, OneItemOnItsOwn) {
+  EXPECT_EQ(ExpandItem("%T,R,6,*%", MacroRegistry(), &record, nullptr), "**Help");
+  EXPECT_EQ(ExpandItem("%%", MacroRegistry(), &record, nullptr), "%");
+  EXPECT_EQ(ExpandItem("%zz,L,4%", MacroRegistry(), nullptr, nullptr), "%zz,L,4%");
+}
+
 TEST_F(ExpansionTest, CaseOptionsOnAWholeName) {
   record.SetTitle("l'\xE9t\xE9 (live)/best OF");
   ExpectAll({{"%T,T,,,C%", "L'\xE9t\xE9 (Live)/Best OF"},

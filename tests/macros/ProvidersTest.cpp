@@ -360,6 +360,20 @@ TEST_F(ProvidersTest, AMissingFile) {
   EXPECT_EQ(ValueOf(record, "T"), "[not found: Missing Artist - M");
 }
 
+TEST_F(ProvidersTest, AnAnalysisRefreshesTheDisplayText) {
+  ASSERT_TRUE(folder.Ok());
+  const std::string path = folder.File("tagged.mp3");
+  std::filesystem::copy_file(FixturePath("l3-mpeg1-cbr128-js-id3v1.mp3"), path);
+  TMPEGAudio record;
+  record.OnOpenError = nullptr;
+  record.AssignFileName(path);
+  EXPECT_EQ(record.DisplayText(), "");
+
+  record.TextTemplate = "%T,T% / %A,T% / %BR,T% / %FN,T%";
+  record.AssignFileName(path);
+  EXPECT_EQ(record.DisplayText(), "Fixture Title / Fixture Artist / 128 / tagged.mp3");
+}
+
 // The clock is read around the expansion: the value must be one of the readings in between.
 std::vector<std::string> ClockReadings(std::time_t from, std::time_t to, const char* format) {
   std::vector<std::string> readings;

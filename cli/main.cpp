@@ -25,6 +25,11 @@ int Run(int argc, char** argv) {
   CLI::App app{"Reads and writes the ID3v1 tags of MPEG audio files.", cli::kProgramName};
   app.set_version_flag("--version", kVersion);
   app.require_subcommand(1);
+  app.footer(
+      "Exit status: 0 when every file succeeded, 1 when some failed (one line each on stderr:\n"
+      "\"merlivaid3-cli: PATH: reason\"), 2 for a usage error. A file without MPEG audio is\n"
+      "shown by show and deduce, and counts as failed; no command writes to it or renames it.\n"
+      "Texts are UTF-8; tags hold Latin-1, and a value a tag cannot hold is refused.");
 
   cli::ShowOptions show;
   CLI::App* showCmd = app.add_subcommand(

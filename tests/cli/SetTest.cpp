@@ -150,6 +150,11 @@ TEST_F(SetTest, ValueALatin1TagCannotHoldIsRefusedForEachFile) {
   EXPECT_NE(lines[0].find("\"\u20ac\""), std::string::npos) << lines[0];
   EXPECT_EQ(Read(a), beforeA);
   EXPECT_EQ(Read(b), beforeB);
+
+  const CliResult notUtf8 = RunCli({"set", "--comment", "caf\xE9", a});
+  EXPECT_EQ(notUtf8.status, 1);
+  EXPECT_NE(notUtf8.err.find("0xE9"), std::string::npos) << notUtf8.err;
+  EXPECT_EQ(Read(a), beforeA);
 }
 
 TEST_F(SetTest, FailingFilesAreReportedAndTheOthersWritten) {

@@ -76,6 +76,13 @@ std::optional<ItemValue> SpecialItem(const std::string& name) {
   return std::nullopt;
 }
 
+// The provider of the given form; none when another form or a null function is held.
+template <typename Provider>
+Provider ProviderOf(const TMacroProvider& provider) {
+  const auto* held = std::get_if<Provider>(&provider);
+  return held == nullptr ? nullptr : *held;
+}
+
 std::string ApplyCase(std::string value, char letter) {
   switch (letter) {
     case 'U':
@@ -175,25 +182,28 @@ class TemplateExpander {
       return true;
     }
 
-    const auto* recordProvider = std::get_if<RecordProvider>(&macro->Provider);
-    const auto* systemProvider = std::get_if<SystemProvider>(&macro->Provider);
-    const auto* listProvider = std::get_if<ListProvider>(&macro->Provider);
     item.DefaultWidth = macro->DefaultWidth;
     item.DefaultAlign = macro->DefaultAlign;
     item.DefaultCase = macro->DefaultCase;
     switch (macro->Kind) {
       case TMacroKind::mkRecord:
-        if (recordProvider == nullptr) break;
-        item.Value = TrimBoth((*recordProvider)(*record_));
-        return true;
+        if (const auto provider = ProviderOf<RecordProvider>(macro->Provider)) {
+          item.Value = TrimBoth(provider(*record_));
+          return true;
+        }
+        break;
       case TMacroKind::mkSystem:
-        if (systemProvider == nullptr) break;
-        item.Value = TrimBoth((*systemProvider)());
-        return true;
+        if (const auto provider = ProviderOf<SystemProvider>(macro->Provider)) {
+          item.Value = TrimBoth(provider());
+          return true;
+        }
+        break;
       case TMacroKind::mkList:
-        if (listProvider == nullptr) break;
-        item.Value = TrimBoth((*listProvider)(*listContext_));
-        return true;
+        if (const auto provider = ProviderOf<ListProvider>(macro->Provider)) {
+          item.Value = TrimBoth(provider(*listContext_));
+          return true;
+        }
+        break;
       case TMacroKind::mkNoExec:
         item.Value = name + "is NoExec Item!";
         item.DefaultWidth = static_cast<int>(item.Value.size());

@@ -224,12 +224,14 @@ TEST_F(OwnRegistryTest, MacrosWithoutAFittingProviderReportAnAssociationError) {
   registry.Add("R", "NoRecordProvider", 3, 'R', 'N', "", "", mkRecord, {}, "");
   registry.Add("S", "WrongForm", 3, 'R', 'N', "", "", mkSystem, &PaddedValue, "");
   registry.Add("LI", "NoListProvider", 3, 'R', 'N', "", "", mkList, {}, "");
+  registry.Add("NUL", "NullFunction", 3, 'R', 'N', "", "", mkRecord, RecordProvider{}, "");
   const std::string error = " association error!!! ";
   ExpectAll({{"%r%", "R" + error},
              {"%s%", "S" + error},
              {"%WrongForm,R,37,.%", "......WRONGFORM" + error},
              {"%r,T,,,L%", "r association error!!! "},
-             {"%r,L,3%", "R a"}},
+             {"%r,L,3%", "R a"},
+             {"%nul,T%", "NUL" + error}},
             [&](const std::string& t) { return Expand(t); });
   // A list macro without a list context stays as written before any provider is looked at.
   EXPECT_EQ(Expand("%li,R%"), "%li,R%");

@@ -1,0 +1,250 @@
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "BlockReader.h"
+#include "FrameHeader.h"
+#include "Id3v1.h"
+#include "Latin1.h"
+#include "MPEGAudio.h"
+#include "Platform.h"
+
+namespace mpeg {
+
+namespace detail {
+
+namespace {
+
+constexpr std::int64_t kPumpInterval = 300;
+constexpr std::size_t kXingFieldsSize = 116;
+
+bool HasSync(std::uint32_t window) {
+  return (window & 0xFFE00000u) == 0xFFE00000u;
+}
+
+std::uint32_t BigEndian32(const std::uint8_t* bytes) {
+  return static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
+         static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
+}
+
+// Where "Xing" stands, counted from the frame's first byte: after the side information, whose
+// size depends on the version and on whether the frame is mono.
+std::int64_t XingPlace(std::uint8_t version, std::uint8_t mode) {
+  const bool mono = mode == 3;
+  if (version == 1) return mono ? 21 : 36;
+  return mono ? 13 : 21;
+}
+
+// The length of a leading ID3v2 tag, header, body and footer; 0 when the file does not begin
+// with one or when its size runs past the end of the file.
+std::int64_t Id3v2Length(BlockReader& reader, std::int64_t size) {
+  constexpr std::int64_t kHeaderSize = 10;
+  if (size < kHeaderSize) return 0;
+  std::uint8_t header[kHeaderSize];
+  for (std::int64_t i = 0; i < kHeaderSize; ++i) header[i] = reader.ByteAt(i);
+  if (std::memcmp(header, "ID3", 3) != 0 || header[3] == 0xFF || header[4] == 0xFF) return 0;
+  std::int64_t body = 0;
+  for (int i = 6; i < 10; ++i) {
+    if (header[i] >= 0x80) return 0;  // syncsafe: seven bits a byte
+    body = body << 7 | header[i];
+  }
+  const bool hasFooter = (header[5] & 0x10) != 0;
+  const std::int64_t total = kHeaderSize + body + (hasFooter ? kHeaderSize : 0);
+  return total <= size ? total : 0;
+}
+
+}  // namespace
+
+// One call of Analyse: the facts it keeps about the file and the attempts it makes.
+class AnalysisRun {
+ public:
+  AnalysisRun(TMPEGAudio& audio, std::string source, std::string fullPath)
+      : audio_(audio),
+        data_(audio.data_),
+        source_(std::move(source)),
+        fullPath_(std::move(fullPath)) {}
+
+  std::int32_t Attempt();
+
+ private:
+  std::int32_t Search(BlockReader& reader);
+  bool ScanForCandidate(BlockReader& reader, std::int64_t& position, std::uint32_t window);
+  void ReadVbrHeader(BlockReader& reader, std::int64_t frame);
+  void ReadTag(BlockReader& reader);
+  void StoreFileFacts();
+  void Refill();
+
+  TMPEGAudio& audio_;
+  TAudioData& data_;
+  const std::string source_;
+  const std::string fullPath_;
+
+  // Kept once per attempt: nothing of the file system is asked again for a rejected candidate.
+  std::int64_t size_ = 0;
+  std::int32_t fileDate_ = 0;
+  std::string volumeLabel_;
+
+  // The record's change count right after the last full refill: while it holds, only the frame
+  // decoder has written to the data since, and a refill need only clear the stream fields.
+  bool refilled_ = false;
+  std::uint64_t refilledAt_ = 0;
+};
+
+std::int32_t AnalysisRun::Attempt() {
+  refilled_ = false;
+  if (!platform::Files().Exists(data_.FileName)) {
+    data_.Title = "[not found: " + Utf8ToLatin1(platform::NamePart(source_)) + "]";
+    return -1;
+  }
+  audio_.firstFramePos_ = 0;
+  int error = 0;
+  const auto file = platform::Files().Open(data_.FileName, false, error);
+  if (!file) return error != 0 ? error : EIO;
+
+  try {
+    size_ = file->Size();
+    if (size_ < 0) return -1;
+    if (size_ <= 5) return 0;
+    fileDate_ = file->DosDate();
+    volumeLabel_ = platform::VolumeLabelOf(data_.FileName);
+    StoreFileFacts();
+
+    BlockReader reader(*file, size_);
+    const std::int32_t result = Search(reader);
+    file->Close();
+    audio_.RefreshDisplayText();
+    return result;
+  } catch (const ReadFailure&) {
+    return -1;
+  }
+}
+
+std::int32_t AnalysisRun::Search(BlockReader& reader) {
+  const std::int64_t limit = audio_.ScanLimit;
+  const auto pastLimit = [limit](std::int64_t position) { return limit > 0 && position > limit; };
+  std::int32_t result = -1;
+  // A leading ID3v2 tag is skipped whole: its bytes can mimic a frame and its follower.
+  std::int64_t position = Id3v2Length(reader, size_);
+  for (;;) {
+    std::uint32_t window = 0;
+    for (int i = 0; i < 4; ++i) window = window << 8 | reader.ByteAt(position++);
+
+    const bool candidate = ScanForCandidate(reader, position, window);
+    const std::int64_t frame = position - 4;
+    audio_.firstFramePos_ = frame;
+    const std::int64_t room = size_ - frame - data_.FrameLength + (data_.ErrorProt ? 0 : 2);
+    if (candidate && room > 0) {
+      if (DecodeFrameHeader(reader.WordAt(frame + data_.FrameLength), data_)) {
+        result = 0;
+        ReadVbrHeader(reader, frame);
+        ReadTag(reader);
+      } else {
+        Refill();
+        position = frame + 1;
+        result = -1;
+      }
+    } else {
+      Refill();
+      audio_.firstFramePos_ = size_ + 1;
+      result = -1;
+    }
+    if (audio_.IsValid() || position >= size_ || pastLimit(position)) return result;
+  }
+}
+
+// Moves the four-byte window on, one byte at a time, until it holds a plausible header (true)
+// or the end of the file or the scan limit is reached (false). `position` is the position after
+// the window. Message-pump points fall on the multiples of 300.
+bool AnalysisRun::ScanForCandidate(BlockReader& reader, std::int64_t& position,
+                                   std::uint32_t window) {
+  const std::int64_t limit = audio_.ScanLimit;
+  std::int64_t nextPump = (position / kPumpInterval + 1) * kPumpInterval;
+  // A window without sync bits only clears the stream fields: once they are cleared, the next
+  // windows without sync bits need not be decoded at all.
+  bool cleared = false;
+  for (;;) {
+    if (!cleared || HasSync(window)) {
+      if (DecodeFrameHeader(window, data_)) return true;
+      cleared = !HasSync(window);
+    }
+    if (position >= size_) return false;
+    if (limit > 0 && position > limit) return false;
+    window = window << 8 | reader.ByteAt(position);
+    ++position;
+    if (position == nextPump) {
+      platform::PumpMessages();
+      nextPump += kPumpInterval;
+      cleared = false;  // a handler may have touched the record
+    }
+  }
+}
+
+void AnalysisRun::ReadVbrHeader(BlockReader& reader, std::int64_t frame) {
+  const std::int64_t place = frame + XingPlace(data_.Version, data_.Mode);
+  std::uint8_t magic[4];
+  reader.ReadAt(place, magic, sizeof magic);
+  if (std::memcmp(magic, "Xing", 4) != 0) return;
+
+  data_.BitRate = -1;
+  std::uint8_t fields[kXingFieldsSize];
+  reader.ReadAt(place + 4, fields, sizeof fields);
+  const std::uint32_t flags = BigEndian32(fields);
+  const std::uint32_t frames = (flags & 1) != 0 ? BigEndian32(fields + 4) : 0;
+  if (frames == 0) throw ReadFailure{};
+
+  const double seconds =
+      static_cast<double>(SamplesPerFrame(data_.Version, data_.Layer)) / data_.SampleRate * frames;
+  data_.Duration = static_cast<std::uint16_t>(static_cast<std::int64_t>(std::nearbyint(seconds)));
+  data_.FrameLength = static_cast<std::uint16_t>(size_ / frames);
+}
+
+void AnalysisRun::ReadTag(BlockReader& reader) {
+  if (size_ <= static_cast<std::int64_t>(kTagSize)) return;
+  TagImage image;
+  reader.ReadAt(size_ - static_cast<std::int64_t>(kTagSize), image.data(), image.size());
+  if (IsTagImage(image)) {
+    ReadTagImage(image, data_);
+  } else {
+    data_.Title = Utf8ToLatin1(platform::NamePart(data_.FileName));
+  }
+}
+
+void AnalysisRun::StoreFileFacts() {
+  data_.FileName = fullPath_;
+  data_.FileDate = fileDate_;
+  data_.VolumeLabel = volumeLabel_;
+  data_.Length = static_cast<std::int32_t>(
+      std::min<std::int64_t>(size_, std::numeric_limits<std::int32_t>::max()));
+}
+
+// After a rejected candidate the record goes back to the no-tag state with the file facts.
+void AnalysisRun::Refill() {
+  if (refilled_ && refilledAt_ == audio_.changeCount_ && audio_.TextTemplate.empty()) {
+    // Same result as the full refill, without touching the texts.
+    ClearStreamFields(data_);
+    data_.Duration = 0;
+    return;
+  }
+  audio_.ResetData();
+  StoreFileFacts();
+  refilled_ = true;
+  refilledAt_ = audio_.changeCount_;
+}
+
+}  // namespace detail
+
+std::int32_t TMPEGAudio::Analyse() {
+  std::string source = data_.FileName;
+  ResetData();
+  data_.FileName = platform::FullPath(source);
+  detail::AnalysisRun run(*this, std::move(source), data_.FileName);
+  for (;;) {
+    std::int32_t result = run.Attempt();
+    if (result == 0 || !OnOpenError) return result;
+    result = OnOpenError(data_);
+    if (result != kAnswerRetry) return result;
+  }
+}
+
+}  // namespace mpeg

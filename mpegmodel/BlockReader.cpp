@@ -1,0 +1,49 @@
+#include "BlockReader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace mpeg::detail {
+
+namespace {
+
+constexpr std::size_t kLargestBlock = 1 << 20;
+// Kept from the previous block: a rejected candidate's search resumes at its second byte.
+constexpr std::int64_t kKeptBehind = 3;
+
+}  // namespace
+
+void BlockReader::Load(std::int64_t position) {
+  if (position < 0 || position >= size_) throw ReadFailure{};
+  const std::int64_t start = std::max<std::int64_t>(0, position - kKeptBehind);
+  const auto want = static_cast<std::size_t>(
+      std::min<std::int64_t>(static_cast<std::int64_t>(nextBlockSize_), size_ - start));
+  block_.resize(want);
+  start_ = end_ = 0;
+  if (!file_.Seek(start)) throw ReadFailure{};
+  const std::int64_t got = file_.Read(block_.data(), static_cast<std::int64_t>(want));
+  if (got < 0) throw ReadFailure{};
+  start_ = start;
+  end_ = start + got;
+  nextBlockSize_ = std::min(nextBlockSize_ * 4, kLargestBlock);
+  if (position >= end_) throw ReadFailure{};
+}
+
+void BlockReader::ReadAt(std::int64_t position, std::uint8_t* out, std::size_t count) {
+  const auto length = static_cast<std::int64_t>(count);
+  if (position >= start_ && position + length <= end_) {
+    std::memcpy(out, block_.data() + (position - start_), count);
+    return;
+  }
+  if (position < 0 || position + length > size_) throw ReadFailure{};
+  if (!file_.Seek(position) || file_.Read(out, length) != length) throw ReadFailure{};
+}
+
+std::uint32_t BlockReader::WordAt(std::int64_t position) {
+  std::uint8_t bytes[4];
+  ReadAt(position, bytes, 4);
+  return static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
+         static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
+}
+
+}  // namespace mpeg::detail

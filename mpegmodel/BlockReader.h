@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "Platform.h"
+
+namespace mpeg::detail {
+
+// Thrown when a read, a move or a size query fails, or a read comes back short.
+struct ReadFailure {};
+
+// Reads the first `size` bytes of an open file for the frame search: sequential bytes come from
+// a block that starts at 4 KiB and grows as the search moves on, so that a typical file costs a
+// few KiB; scattered reads outside the block go to the file directly.
+class BlockReader {
+ public:
+  BlockReader(platform::File& file, std::int64_t size) : file_(file), size_(size) {}
+
+  std::uint8_t ByteAt(std::int64_t position) {
+    if (position < start_ || position >= end_) Load(position);
+    return block_[static_cast<std::size_t>(position - start_)];
+  }
+
+  // Exactly `count` bytes at `position`, or ReadFailure.
+  void ReadAt(std::int64_t position, std::uint8_t* out, std::size_t count);
+
+  // Four bytes, the first most significant.
+  std::uint32_t WordAt(std::int64_t position);
+
+ private:
+  void Load(std::int64_t position);
+
+  platform::File& file_;
+  std::int64_t size_;
+  std::vector<std::uint8_t> block_;
+  std::int64_t start_ = 0;
+  std::int64_t end_ = 0;
+  std::size_t nextBlockSize_ = 4096;
+};
+
+}  // namespace mpeg::detail

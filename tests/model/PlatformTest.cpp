@@ -1,0 +1,198 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "ModelTestSupport.h"
+#include "mpegmodel/Platform.h"
+
+namespace mpeg::platform {
+namespace {
+
+using modeltest::ReadFile;
+using modeltest::TempDir;
+using modeltest::WriteFile;
+
+TEST(FullPath, ResolvesRelativeNamesAndNormalises) {
+  const std::string cwd = std::filesystem::current_path().string();
+  const std::pair<std::string, std::string> cases[] = {
+      {"/music/a.mp3", "/music/a.mp3"},
+      {"/music//./b/../a.mp3", "/music/a.mp3"},
+      {"/../a.mp3", "/a.mp3"},
+      {"a.mp3", cwd + "/a.mp3"},
+      {"./sub/../a.mp3", cwd + "/a.mp3"},
+      {"C:\\music\\a.mp3", cwd + "/C:\\music\\a.mp3"},  // no drives here
+      {"", ""},
+  };
+  for (const auto& [path, full] : cases) EXPECT_EQ(FullPath(path), full) << path;
+}
+
+TEST(PathParts, SplitAtTheLastSlashOnly) {
+  struct Case {
+    std::string path, name, folder;
+  };
+  const Case cases[] = {
+      {"/music/rock/a.mp3", "a.mp3", "/music/rock/"},
+      {"a.mp3", "a.mp3", ""},
+      {"/music/", "", "/music/"},
+      {"C:a.mp3", "C:a.mp3", ""},  // a colon is an ordinary character
+      {"/x/back\\slash.mp3", "back\\slash.mp3", "/x/"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NamePart(c.path), c.name) << c.path;
+    EXPECT_EQ(PathPart(c.path), c.folder) << c.path;
+  }
+}
+
+TEST(ShortPathName, IsThePathOfAnExistingFile) {
+  TempDir dir;
+  WriteFile(dir.File("f"), "x");
+  std::string shortPath = "unchanged";
+  EXPECT_TRUE(ShortPathName(dir.File("f"), shortPath));
+  EXPECT_EQ(shortPath, dir.File("f"));
+  EXPECT_FALSE(ShortPathName(dir.File("missing"), shortPath));
+}
+
+TEST(Open, ReadsWritesAndCutsARegularFile) {
+  TempDir dir;
+  const std::string path = dir.File("f");
+  WriteFile(path, "0123456789");
+  int error = -1;
+  auto file = Files().Open(path, true, error);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(file->Size(), 10);
+  char buffer[8] = {};
+  ASSERT_TRUE(file->Seek(6));
+  EXPECT_EQ(file->Read(buffer, 8), 4);  // short at the end
+  EXPECT_EQ(std::string(buffer, 4), "6789");
+  ASSERT_TRUE(file->Seek(10));
+  EXPECT_EQ(file->Write("ab", 2), 2);
+  EXPECT_TRUE(file->Truncate(11));
+  EXPECT_FALSE(file->Seek(-1));
+  EXPECT_EQ(errno, EINVAL);
+  EXPECT_TRUE(file->Close());
+  EXPECT_EQ(ReadFile(path), "0123456789a");
+}
+
+TEST(Open, NeverCreatesOrShortens) {
+  TempDir dir;
+  int error = 0;
+  EXPECT_FALSE(Files().Open(dir.File("missing"), true, error));
+  EXPECT_EQ(error, ENOENT);
+  EXPECT_FALSE(Files().Exists(dir.File("missing")));
+
+  WriteFile(dir.File("f"), "keep");
+  EXPECT_TRUE(Files().Open(dir.File("f"), true, error));
+  EXPECT_EQ(ReadFile(dir.File("f")), "keep");
+}
+
+TEST(Open, RefusesAnythingButARegularFileAtOnce) {
+  TempDir dir;
+  const std::string fifo = dir.File("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const std::string socketPath = dir.File("socket");
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+  const std::pair<std::string, int> cases[] = {
+      {dir.Path(), EISDIR}, {fifo, EINVAL}, {socketPath, EINVAL}, {"/dev/null", EINVAL}};
+  for (const auto& [path, expected] : cases) {
+    EXPECT_TRUE(Files().Exists(path)) << path;
+    for (const bool writable : {false, true}) {
+      int error = 0;
+      EXPECT_FALSE(Files().Open(path, writable, error)) << path;
+      EXPECT_EQ(error, expected) << path;
+    }
+  }
+  close(sock);
+}
+
+TEST(Open, FollowsASymlinkToARegularFile) {
+  TempDir dir;
+  WriteFile(dir.File("target"), "abc");
+  ASSERT_EQ(symlink(dir.File("target").c_str(), dir.File("link").c_str()), 0);
+  int error = 0;
+  auto file = Files().Open(dir.File("link"), false, error);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->Size(), 3);
+}
+
+TEST(Open, ReportsSizesPast2GiB) {
+  TempDir dir;
+  const std::string path = dir.File("big");
+  constexpr std::int64_t kSize = (std::int64_t{3} << 30) + 5;
+  const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, kSize), 0);  // sparse: no disk used
+  ASSERT_EQ(pwrite(fd, "end", 3, kSize - 3), 3);
+  close(fd);
+
+  int error = 0;
+  auto file = Files().Open(path, false, error);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->Size(), kSize);
+  ASSERT_TRUE(file->Seek(kSize - 3));
+  char tail[3];
+  EXPECT_EQ(file->Read(tail, 3), 3);
+  EXPECT_EQ(std::string(tail, 3), "end");
+}
+
+TEST(DosDate, IsMinusOneBefore1980) {
+  TempDir dir;
+  WriteFile(dir.File("old"), "x");
+  const timespec times[2] = {{86400 * 365, 0}, {86400 * 365, 0}};  // early 1971
+  ASSERT_EQ(utimensat(AT_FDCWD, dir.File("old").c_str(), times, 0), 0);
+  int error = 0;
+  auto file = Files().Open(dir.File("old"), false, error);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->DosDate(), -1);
+}
+
+TEST(RenameNoReplace, NeverReplacesAFile) {
+  TempDir dir;
+  WriteFile(dir.File("a"), "A");
+  WriteFile(dir.File("b"), "B");
+  EXPECT_EQ(Files().RenameNoReplace(dir.File("a"), dir.File("b")), EEXIST);
+  EXPECT_EQ(ReadFile(dir.File("a")), "A");
+  EXPECT_EQ(ReadFile(dir.File("b")), "B");
+
+  EXPECT_EQ(Files().RenameNoReplace(dir.File("a"), dir.File("c")), 0);
+  EXPECT_FALSE(Files().Exists(dir.File("a")));
+  EXPECT_EQ(ReadFile(dir.File("c")), "A");
+  EXPECT_EQ(Files().RenameNoReplace(dir.File("a"), dir.File("d")), ENOENT);
+}
+
+TEST(Hooks, DefaultsDoNothingAndCancel) {
+  PumpMessages();  // no hook: nothing happens
+  EXPECT_EQ(ShowErrorBox("anything"), 2);
+
+  int pumps = 0;
+  std::string shown;
+  {
+    modeltest::ScopedPumpHook pump([&] { ++pumps; });
+    modeltest::ScopedErrorBox box([&](const std::string& text) -> std::uint16_t {
+      shown = text;
+      return 5;
+    });
+    PumpMessages();
+    EXPECT_EQ(ShowErrorBox("Error openning file: x"), 5);
+  }
+  EXPECT_EQ(pumps, 1);
+  EXPECT_EQ(shown, "Error openning file: x");
+  PumpMessages();
+  EXPECT_EQ(pumps, 1);
+  EXPECT_EQ(ShowErrorBox("again"), 2);
+}
+
+}  // namespace
+}  // namespace mpeg::platform

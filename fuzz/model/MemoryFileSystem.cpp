@@ -89,8 +89,8 @@ void MemoryFileSystem::ArmFailure(int n, bool persistent) {
 }
 
 bool MemoryFileSystem::Fails() {
-  if (failAt_ <= 0) return false;
   ++operations_;
+  if (failAt_ <= 0) return false;
   if (operations_ == failAt_ || (persistent_ && operations_ > failAt_)) {
     failed_ = true;
     errno = EIO;

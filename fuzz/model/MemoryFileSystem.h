@@ -20,11 +20,16 @@ class MemoryFileSystem : public mpeg::platform::FileSystem {
   bool readOnly = false;
 
   // Counts operations on opened files (size, seek, read, write, cut, close) from now on; the
-  // n-th fails with EIO (n >= 1). Persistent: that one and every later operation, opens
-  // included, fail, as on a disk that went away.
+  // n-th fails with EIO (n >= 1; 0: none). Persistent: that one and every later operation,
+  // opens included, fail, as on a disk that went away.
   void ArmFailure(int n, bool persistent);
-  void Disarm() { failAt_ = 0; }
+  // Ends the failures; FailureHappened still tells about the armed stretch.
+  void Disarm() {
+    failAt_ = 0;
+    persistent_ = false;
+  }
   bool FailureHappened() const { return failed_; }
+  int Operations() const { return operations_; }
 
   bool Exists(const std::string& path) override { return path == path_; }
   std::unique_ptr<mpeg::platform::File> Open(const std::string& path, bool writable,

@@ -1,9 +1,11 @@
-// Saves and strips a tag on arbitrary file contents with arbitrary field texts, sometimes with
-// a failing disk, and checks that audio and tags survive: after a save the file is the audio
-// part followed by exactly one tag built from the record's fields; a failed save leaves either
-// the old file or that one; a strip leaves the audio part.
+// Saves and strips a tag on arbitrary file contents with arbitrary field texts and checks that
+// audio and tags survive: after a save the file is the audio part followed by exactly one tag
+// built from the record's fields, and a strip leaves the audio part. Then the same save runs
+// again with a failure at each of its file operations in turn, once as a passing fault and once
+// as a disk that went away: each leaves either the old file or the saved one.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -53,6 +55,37 @@ std::string TrimmedPlace(const std::array<std::uint8_t, 128>& tag, std::size_t a
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
+struct Fields {
+  std::string title, artist, album, year, comment;
+  std::uint8_t genre = 0;
+};
+
+// A record of the file, analysed, with the fields set.
+void Prepare(mpeg::TMPEGAudio& audio, const Fields& f) {
+  audio.OnOpenError = nullptr;
+  audio.AssignFileName(kPath);
+  audio.SetTitle(f.title);
+  audio.SetArtist(f.artist);
+  audio.SetAlbum(f.album);
+  audio.SetYear(f.year);
+  audio.SetComment(f.comment);
+  audio.SetGenreNr(f.genre);
+}
+
+// The tag the save must write. The model writes the no-tag marker of album and comment as
+// empty texts for a file that had no tag; otherwise the tag is the record's fields.
+std::array<std::uint8_t, 128> ExpectedTag(const mpeg::TMPEGAudio& audio) {
+  mpeg::TAudioData fields = audio.Data();
+  if (!audio.HasTag()) {
+    if (fields.Album == "[notag]") fields.Album = "";
+    if (fields.Comment == "[notag]") fields.Comment = "";
+  }
+  return TagImage(fields);
+}
+
+// Bounds the work per input; a save takes about ten operations.
+constexpr int kMostFailurePoints = 64;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -65,60 +98,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)installed;
 
   FuzzedDataProvider input(data, size);
-  const std::string title = input.ConsumeRandomLengthString(40);
-  const std::string artist = input.ConsumeRandomLengthString(40);
-  const std::string album = input.ConsumeRandomLengthString(40);
-  const std::string year = input.ConsumeRandomLengthString(8);
-  const std::string comment = input.ConsumeRandomLengthString(40);
-  const auto genre = input.ConsumeIntegral<std::uint8_t>();
-  // Below 48: the n-th file operation of the save fails (0: none).
-  const int failAt = input.ConsumeIntegralInRange<int>(0, 95) % 48;
-  const bool persistent = input.ConsumeBool();
-  files.content = input.ConsumeRemainingBytes<std::uint8_t>();
+  Fields f;
+  f.title = input.ConsumeRandomLengthString(40);
+  f.artist = input.ConsumeRandomLengthString(40);
+  f.album = input.ConsumeRandomLengthString(40);
+  f.year = input.ConsumeRandomLengthString(8);
+  f.comment = input.ConsumeRandomLengthString(40);
+  f.genre = input.ConsumeIntegral<std::uint8_t>();
+  const Bytes before = input.ConsumeRemainingBytes<std::uint8_t>();
+  files.content = before;
   files.Disarm();
 
   mpeg::TMPEGAudio audio;
-  audio.OnOpenError = nullptr;
-  audio.AssignFileName(kPath);
-  audio.SetTitle(title);
-  audio.SetArtist(artist);
-  audio.SetAlbum(album);
-  audio.SetYear(year);
-  audio.SetComment(comment);
-  audio.SetGenreNr(genre);
-  CHECK(audio.Data().Title == title.substr(0, 30) && audio.Data().Year == year.substr(0, 4));
-  CHECK(audio.Data().Comment == comment.substr(0, 30) && audio.Data().GenreNr == genre);
+  Prepare(audio, f);
+  CHECK(audio.Data().Title == f.title.substr(0, 30) && audio.Data().Year == f.year.substr(0, 4));
+  CHECK(audio.Data().Comment == f.comment.substr(0, 30) && audio.Data().GenreNr == f.genre);
 
-  const Bytes before = files.content;
   const Bytes audioPart = AudioPart(before);
-  // The model writes the no-tag marker of album and comment as empty texts for a file that had
-  // no tag; the tag it writes is otherwise the record's fields.
-  mpeg::TAudioData fields = audio.Data();
-  if (!audio.HasTag()) {
-    if (fields.Album == "[notag]") fields.Album = "";
-    if (fields.Comment == "[notag]") fields.Comment = "";
-  }
-  const auto tag = TagImage(fields);
+  const auto tag = ExpectedTag(audio);
   Bytes saved = audioPart;
   saved.insert(saved.end(), tag.begin(), tag.end());
 
-  std::int32_t result = 0;
-  bool raised = false;
-  files.ArmFailure(failAt, persistent);
-  try {
-    result = audio.SaveTag();
-  } catch (const mpeg::EInOutError&) {
-    raised = true;
-  }
-  files.Disarm();
-
-  if (files.FailureHappened()) {
-    // Whatever failed, neither the audio nor a tag is lost.
-    CHECK(files.content == before || files.content == saved);
-    return 0;
-  }
+  files.ArmFailure(0, false);
+  const std::int32_t result = audio.SaveTag();  // EInOutError here is a fault: nothing failed
+  const int operations = files.Operations();
   // Opened and written: the save reports 0 whatever its closing analysis found.
-  CHECK(!raised && result == 0);
+  CHECK(result == 0);
   CHECK(files.content == saved);
   if (audio.Analyse() == 0 && saved.size() > 128) {
     // A confirmed frame, so the new tag is read back.
@@ -130,9 +135,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CHECK(d.Year == std::string(reinterpret_cast<const char*>(tag.data() + 93), 4));
     CHECK(d.Track == tag[126] && d.GenreNr == tag[127]);
   }
-
   CHECK(audio.StripTag() == 0);
   // A file of 128 bytes is never taken to hold a tag, so a tag alone stays.
   CHECK(files.content == AudioPart(saved));
+
+  for (int failAt = 1; failAt <= std::min(operations, kMostFailurePoints); ++failAt) {
+    for (const bool persistent : {false, true}) {
+      files.content = before;
+      files.Disarm();
+      mpeg::TMPEGAudio again;
+      Prepare(again, f);
+      files.ArmFailure(failAt, persistent);
+      try {
+        again.SaveTag();
+      } catch (const mpeg::EInOutError&) {
+        // Reported to the caller; the file is what counts here.
+      }
+      files.Disarm();
+      CHECK(files.FailureHappened());
+      // Whatever failed, neither the audio nor a tag is lost.
+      CHECK(files.content == before || files.content == saved);
+    }
+  }
   return 0;
 }

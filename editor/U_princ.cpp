@@ -40,7 +40,7 @@ constexpr int kClientWidth = 707;
 constexpr int kClientHeight = 365;
 
 // Long work hands pending events to the window at most this often.
-constexpr qint64 kPumpIntervalMs = 20;
+qint64 pumpIntervalMs = 20;
 
 // Qt breaks lines at line feeds where the original texts have carriage returns.
 const char* const kDeduceQuestion =
@@ -503,8 +503,12 @@ void TF_princ::ShowProgress(int row, int total) {
   Pump();
 }
 
+void TF_princ::SetPumpInterval(qint64 milliseconds) {
+  pumpIntervalMs = milliseconds;
+}
+
 void TF_princ::Pump() {
-  if (pumpClock_.isValid() && pumpClock_.elapsed() < kPumpIntervalMs) return;
+  if (pumpClock_.isValid() && pumpClock_.elapsed() < pumpIntervalMs) return;
   pumpClock_.start();
   if (progressTotal_ > 0) {
     progressText_->setText(QStringLiteral("%1 / %2").arg(progressRow_).arg(progressTotal_));

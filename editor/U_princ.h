@@ -44,6 +44,10 @@ class TF_princ : public QMainWindow {
   // Loads the files as if they were dropped on the list: in order, once no other work runs.
   void AddDroppedFiles(const QStringList& names);
 
+  // How long long work may go without handing pending events to the window (tests: 0, every
+  // pump point).
+  static void SetPumpInterval(qint64 milliseconds);
+
   // True while a load or a command runs (or shows a dialog).
   bool Busy() const { return busy_; }
   bool HasSharedAudio() const { return SharedAudio != nullptr; }

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QTest>
+
+#include "LengthLimit.h"
+#include "ModalSeam.h"
+#include "QtLocale.h"
+#include "U_id3.h"
+
+namespace {
+
+TEST(LengthLimitTest, CutsWhatAnEditInsertsPastTheLimit) {
+  struct Case {
+    const char* what;
+    QString before, after;
+    int maximum;
+    QString limited;
+    int cursor;  // -1: not looked at
+  };
+  const Case cases[] = {
+      {"typing within the limit", "abc", "abcd", 4, "abcd", -1},
+      {"typing past the limit", "abcd", "abcde", 4, "abcd", 4},
+      {"paste cut to fit", "ab", "aXYZWb", 4, "aXYb", 3},
+      {"paste over a selection", "abcd", "aXYZWd", 4, "aXYd", 3},
+      {"deleting from an over-long text", "abcdef", "abcde", 4, "abcde", -1},
+      {"typing into an over-long text", "abcdef", "abcdefg", 4, "abcdef", 6},
+      {"replacing all of an over-long text", "abcdef", "xyzwvu", 4, "xyzwvu", -1},
+      {"surrogate pair kept whole", "ab", QString::fromUtf8("ab\xF0\x9F\x8E\xB5"), 3, "ab", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int cursor = -1;
+    EXPECT_EQ(TLengthLimit::Limit(c.before, c.after, c.maximum, &cursor), c.limited);
+    if (c.cursor >= 0) {
+      EXPECT_EQ(cursor, c.cursor);
+    }
+  }
+}
+
+TEST(LengthLimitTest, KeepsALongTextThatTheProgramPutThere) {
+  QLineEdit edit;
+  edit.setText(QString(40, u'x'));
+  TLengthLimit limit(&edit, 30);
+  EXPECT_EQ(edit.text().size(), 40);
+  edit.setCursorPosition(40);
+  QTest::keyClicks(&edit, "yy");
+  EXPECT_EQ(edit.text(), QString(40, u'x'));
+  QTest::keyClick(&edit, Qt::Key_Backspace);
+  EXPECT_EQ(edit.text().size(), 39);
+  edit.selectAll();
+  QTest::keyClicks(&edit, QString(35, u'z'));
+  EXPECT_EQ(edit.text(), QString(30, u'z'));
+}
+
+TEST(QtLocaleTest, SeparatorsAndPatternsFromTheLocale) {
+  struct Case {
+    const char* name;
+    char thousands, decimal, time;
+    std::string date;
+  };
+  const Case cases[] = {
+      {"en_US", ',', '.', ':', QLocale("en_US").dateFormat(QLocale::ShortFormat).toStdString()},
+      {"de_DE", '.', ',', ':', QLocale("de_DE").dateFormat(QLocale::ShortFormat).toStdString()},
+      {"fr_FR", '\xA0', ',', ':', "dd/MM/yyyy"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const mpeg::LocaleSettings settings = LocaleFromQt(QLocale(c.name));
+    EXPECT_EQ(settings.ThousandSeparator, c.thousands);
+    EXPECT_EQ(settings.DecimalSeparator, c.decimal);
+    EXPECT_EQ(settings.TimeSeparator, c.time);
+    EXPECT_EQ(settings.ShortDateFormat, c.date);
+    EXPECT_EQ(settings.LongTimeFormat.find('t'), std::string::npos) << settings.LongTimeFormat;
+    EXPECT_FALSE(settings.LongTimeFormat.empty());
+  }
+}
+
+TEST(GenreLookupTest, ForwardsToTheModelTable) {
+  EXPECT_EQ(GenreName(0), "Blues");
+  EXPECT_EQ(GenreName(125), "Dance Hall");
+  EXPECT_EQ(GenreName(126), "Other");
+  EXPECT_EQ(GenreName(255), "Other");
+  EXPECT_EQ(GenreIndex("Jazz"), 8);
+  EXPECT_EQ(GenreIndex("Other"), 12);
+  for (const QString& none : {QString(), QString(" "), QString("blues"), QString("Psychedelic")}) {
+    EXPECT_EQ(GenreIndex(none), 255) << none.toStdString();
+  }
+  for (int code = 0; code < 126; ++code) {
+    EXPECT_EQ(GenreIndex(GenreName(static_cast<std::uint8_t>(code))), code);
+  }
+}
+
+TEST(ModalSeamTest, MessageBoxesArePlainTextAndAnswerTheirButton) {
+  QMessageBox::StandardButtons buttons;
+  Qt::TextFormat format = Qt::AutoText;
+  QStringList captions;
+  modal::SetRunner([&](QDialog& dialog) {
+    auto& box = static_cast<QMessageBox&>(dialog);
+    buttons = box.standardButtons();
+    format = box.textFormat();
+    for (auto button : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}) {
+      captions << box.button(button)->text();
+    }
+    box.button(QMessageBox::No)->click();
+    return box.result();
+  });
+  const auto answer = modal::Message(nullptr, QMessageBox::Question, "t", "<b>x</b>",
+                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  EXPECT_EQ(answer, QMessageBox::No);
+  EXPECT_EQ(format, Qt::PlainText);
+  EXPECT_EQ(captions, (QStringList{"&Oui", "&Non", "Annuler"}));
+
+  // Closed without a button: the escape button's answer.
+  modal::SetRunner([](QDialog& dialog) {
+    dialog.show();
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    return dialog.result();
+  });
+  EXPECT_EQ(modal::Message(nullptr, QMessageBox::Question, "t", "x",
+                           QMessageBox::Yes | QMessageBox::Cancel),
+            QMessageBox::Cancel);
+  modal::SetRunner(nullptr);
+}
+
+}  // namespace

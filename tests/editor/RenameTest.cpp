@@ -1,0 +1,116 @@
+#include "WindowTest.h"
+
+namespace editortest {
+namespace {
+
+using testfiles::FileExists;
+using testfiles::Tag;
+
+class RenameTest : public WindowTest {
+ protected:
+  QString Path(const std::string& name) const { return QString::fromStdString(dir.File(name)); }
+  void SetNames(int row, const QString& artist, const QString& title) {
+    window->SetCell(window->SGListeMP3(), 2, row, artist);
+    window->SetCell(window->SGListeMP3(), 1, row, title);
+  }
+  QString Failure(const QString& from, const QString& to) const {
+    return "Le fichier " + from + QString::fromUtf8(" n'a pas pu être renomé en ") + to;
+  }
+  const QString kQuestion = QString::fromUtf8(
+      "Etes-vous sûr de vouloir changer les noms des fichiers MP3 par\n"
+      " \"<artiste> - <Titre>.<extention>\" ");
+};
+
+TEST_F(RenameTest, CancelWritesNoTagAndRenamesNothing) {
+  const std::string path = MakeFile("a.mp3");
+  window->AddFileToList(QString::fromStdString(path), 0);
+  SetNames(1, "A", "T");
+  answers.Push(Press(QMessageBox::Cancel));
+  Click("B_NomFichier");
+  const auto shown = answers.TakeSeen();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, kQuestion);
+  EXPECT_EQ(shown[0].icon, QMessageBox::Question);
+  EXPECT_EQ(shown[0].buttons, QMessageBox::Yes | QMessageBox::Cancel);
+  EXPECT_EQ(shown[0].detailedText,
+            QString::fromStdString(path) + QString::fromUtf8(" → ") + Path("A - T.mp3"));
+  EXPECT_EQ(testfiles::ReadFile(path), testfiles::MpegStream());
+}
+
+TEST_F(RenameTest, YesWritesRenamesWithTheStreamExtensionAndRefreshesRows) {
+  const QString l3 = MakeQFile("one.MP3");
+  const QString mpeg2 = MakeQFile("two.mp3", nullptr, testfiles::kMpeg2Layer3);
+  const QString l2 = MakeQFile("three.wav", nullptr, testfiles::kMpeg1Layer2);
+  for (const QString& path : {l3, mpeg2, l2}) window->AddFileToList(path, 0);
+  SetNames(1, "A", QString(40, u't'));
+  SetNames(2, "B", "T");
+  SetNames(3, "C", "T");
+  answers.Push(Press(QMessageBox::Yes));
+  Click("B_NomFichier");
+
+  const QString first = Path("A - " + std::string(40, 't') + ".mp3");
+  EXPECT_TRUE(FileExists(first.toStdString()));
+  EXPECT_TRUE(FileExists(dir.File("B - T.mp2")));
+  EXPECT_TRUE(FileExists(dir.File("C - T.mpa")));
+  EXPECT_FALSE(FileExists(l3.toStdString()));
+  EXPECT_EQ(Row(1), (QStringList{first, QString(30, u't'), "A", "", "    ", " ", ""}));
+  EXPECT_EQ(Cell(0, 2), Path("B - T.mp2"));
+  EXPECT_EQ(RowCount(), 5);
+}
+
+TEST_F(RenameTest, TakenNamesAndEscapesFailWithTheMessageAndKeepTheirFiles) {
+  const QString first = MakeQFile("1.mp3");
+  const QString second = MakeQFile("2.mp3");
+  const QString escape = MakeQFile("3.mp3");
+  for (const QString& path : {first, second, escape}) window->AddFileToList(path, 0);
+  SetNames(3, "../..", "x");
+  const QString placeholder = Path("Artiste Inconnu - Sans Titre.mp3");
+  const QString escaped = Path("../.. - x.mp3");
+
+  QString details;
+  answers.Push([&](QDialog& dialog) {
+    details = static_cast<QMessageBox&>(dialog).detailedText();
+    return Press(QMessageBox::Yes)(dialog);
+  });
+  answers.Push(Press(QMessageBox::Ok));
+  answers.Push(Press(QMessageBox::Ok));
+  Click("B_NomFichier");
+
+  const QStringList lines = details.split(u'\n');
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines[0], first + QString::fromUtf8(" → ") + placeholder);
+  EXPECT_TRUE(lines[1].startsWith(second + QString::fromUtf8(" → ") + placeholder + "   ["));
+  EXPECT_TRUE(lines[2].startsWith(escape + QString::fromUtf8(" → ") + escaped + "   ["));
+
+  const auto shown = answers.TakeSeen();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[1].text, Failure(second, placeholder));
+  EXPECT_EQ(shown[1].icon, QMessageBox::NoIcon);
+  EXPECT_EQ(shown[1].buttons, QMessageBox::Ok);
+  EXPECT_EQ(shown[2].text, Failure(escape, escaped));
+  EXPECT_TRUE(FileExists(placeholder.toStdString()));
+  EXPECT_TRUE(FileExists(second.toStdString()));
+  EXPECT_TRUE(FileExists(escape.toStdString()));
+  EXPECT_EQ(Cell(0, 1), placeholder);
+  EXPECT_EQ(Cell(0, 2), second);
+}
+
+TEST_F(RenameTest, FileThatAlreadyHasItsNameIsRefreshed) {
+  const Tag tag{"T", "A", "", "2000", "", 0, 1};
+  const QString path = MakeQFile("A - T.mp3", &tag);
+  window->AddFileToList(path, 0);
+  window->SetCell(window->SGListeMP3(), 3, 1, "Album typed");
+  answers.Push(Press(QMessageBox::Yes));
+  Click("B_NomFichier");
+  EXPECT_EQ(answers.TakeSeen().size(), 1u);
+  EXPECT_EQ(Row(1), (QStringList{path, "T", "A", "Album typed", "2000", "Classic Rock", ""}));
+}
+
+TEST_F(RenameTest, EmptyListAsksAndDoesNothing) {
+  answers.Push(Press(QMessageBox::Yes));
+  Click("B_NomFichier");
+  EXPECT_EQ(answers.TakeSeen().size(), 1u);
+}
+
+}  // namespace
+}  // namespace editortest

@@ -1,0 +1,178 @@
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+
+#include "WindowTest.h"
+#include "WrapButton.h"
+
+namespace editortest {
+namespace {
+
+const QStringList kTitles = {"Adresse MP3", "Titre", "Artiste",    "Album",
+                             "Année",       "Genre", "Commentaire"};
+
+using StartTest = WindowTest;
+
+TEST_F(StartTest, WindowTitleAndApplicationName) {
+  EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Merliva - ID3 - v 1.2 bêta"));
+  EXPECT_EQ(QApplication::applicationName(), "MerlivaID3");
+  EXPECT_TRUE(QApplication::applicationDisplayName() == "MerlivaID3" ||
+              QApplication::applicationDisplayName().isEmpty());
+  EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+}
+
+TEST_F(StartTest, BothGridsShowTheTitlesAndOneEmptyRow) {
+  for (TCellGrid* grid : {window->SGListeMP3(), window->SGnouveau()}) {
+    SCOPED_TRACE(grid->objectName().toStdString());
+    ASSERT_EQ(grid->columnCount(), 7);
+    for (int column = 0; column < 7; ++column) {
+      EXPECT_EQ(grid->horizontalHeaderItem(column)->text(), kTitles[column]);
+      EXPECT_EQ(window->Cell(grid, column, 0), kTitles[column]);
+      EXPECT_EQ(window->Cell(grid, column, 1), "");
+    }
+    EXPECT_EQ(window->RowCount(grid), 2);
+  }
+}
+
+TEST_F(StartTest, ColumnWidthsAndRowHeights) {
+  const int list[] = {140, 97, 105, 101, 57, 71, 105};
+  const int values[] = {140, 102, 103, 100, 57, 71, 106};
+  for (int column = 0; column < 7; ++column) {
+    EXPECT_EQ(window->SGListeMP3()->columnWidth(column), list[column]) << column;
+    EXPECT_EQ(window->SGnouveau()->columnWidth(column), values[column]) << column;
+  }
+  EXPECT_EQ(window->SGListeMP3()->rowHeight(0), 24);
+  EXPECT_EQ(window->SGnouveau()->rowHeight(0), 24);
+}
+
+TEST_F(StartTest, ControlsStandWhereTheLayoutPutsThem) {
+  struct Place {
+    const char* name;
+    QRect rect;
+    QString caption;
+  };
+  const Place places[] = {
+      {"SGListeMP3", {0, 40, 707, 129}, ""},
+      {"B_Titre", {144, 184, 89, 25}, "Changer"},
+      {"B_Artiste", {248, 184, 97, 25}, "Changer"},
+      {"B_Album", {352, 184, 97, 25}, "Changer"},
+      {"B_Annee", {455, 184, 46, 25}, "Changer"},
+      {"B_Genre", {512, 184, 65, 25}, "Changer"},
+      {"B_Commentaire", {584, 184, 97, 25}, "Changer"},
+      {"SGnouveau", {0, 239, 707, 58}, ""},
+      {"B_deduire", {24, 312, 217, 49}, "Deduire les Tags depuis le nom du MP3"},
+      {"B_ecrit", {272, 312, 169, 49}, "Ecriture des Tags"},
+      {"B_NomFichier",
+       {472, 312, 217, 49},
+       QString::fromUtf8("Mettre à jour les noms de fichier des MP3")},
+  };
+  for (const Place& place : places) {
+    SCOPED_TRACE(place.name);
+    auto* widget = window->findChild<QWidget*>(place.name);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->geometry(), place.rect);
+    if (auto* button = qobject_cast<QPushButton*>(widget)) {
+      EXPECT_EQ(button->text(), place.caption);
+    }
+  }
+  EXPECT_EQ(window->centralWidget()->size(), QSize(707, 365));
+}
+
+TEST_F(StartTest, LabelsShowTheirTextsUnclipped) {
+  struct Text {
+    const char* name;
+    QPoint at;
+    QString text;
+  };
+  const Text labels[] = {
+      {"Label1", {8, 16}, "Liste des MP3s et de leur tag"},
+      {"Label2", {8, 192}, "Pour tous ces MP3s"},
+      {"Label3", {176, 216}, "Titres"},
+      {"Label4", {280, 216}, "Artistes"},
+      {"Label5", {384, 216}, "Albums"},
+      {"Label6", {462, 216}, QString::fromUtf8("Années")},
+      {"Label7", {528, 216}, "Genres"},
+      {"Label8", {600, 216}, "Commentaires"},
+  };
+  for (const Text& label : labels) {
+    SCOPED_TRACE(label.name);
+    auto* widget = window->findChild<QLabel*>(label.name);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->text(), label.text);
+    EXPECT_EQ(widget->pos(), label.at);
+    EXPECT_GE(widget->width(), widget->fontMetrics().horizontalAdvance(label.text));
+    EXPECT_GE(widget->height(), widget->fontMetrics().height());
+    EXPECT_TRUE(window->centralWidget()->rect().contains(widget->geometry()));
+  }
+}
+
+TEST_F(StartTest, EveryButtonCaptionAndColumnTitleFits) {
+  for (auto* button : window->findChildren<TWrapButton*>()) {
+    SCOPED_TRACE(button->objectName().toStdString());
+    EXPECT_TRUE(button->CaptionFits(button->CaptionFont()));
+    EXPECT_GE(button->CaptionFont().pixelSize(), 8);
+  }
+  for (TCellGrid* grid : {window->SGListeMP3(), window->SGnouveau()}) {
+    const QFontMetrics metrics(grid->horizontalHeader()->font());
+    for (int column = 0; column < 7; ++column) {
+      SCOPED_TRACE(kTitles[column].toStdString());
+      EXPECT_LT(metrics.horizontalAdvance(kTitles[column]), grid->columnWidth(column) - 4);
+    }
+  }
+}
+
+TEST_F(StartTest, MenuHasTheFileEntriesInOrder) {
+  const QList<QAction*> top = window->menuBar()->actions();
+  ASSERT_EQ(top.size(), 1);
+  EXPECT_EQ(top[0]->text(), "&Fichier");
+  const QList<QAction*> items = top[0]->menu()->actions();
+  ASSERT_EQ(items.size(), 4);
+  EXPECT_EQ(items[0]->text(), "&Nouveau");
+  EXPECT_EQ(items[0]->objectName(), "Nouveau1");
+  EXPECT_EQ(items[1]->text(), "&Ouvrir...");
+  EXPECT_TRUE(items[2]->isSeparator());
+  EXPECT_EQ(items[2]->objectName(), "N1");
+  EXPECT_EQ(items[3]->text(), "&Quitter");
+  for (QAction* item : items) EXPECT_TRUE(item->shortcut().isEmpty());
+}
+
+TEST_F(StartTest, FocusStartsOnTheArtistButtonAndTabFollowsTheLayoutOrder) {
+  window->activateWindow();
+  QApplication::setActiveWindow(window.get());
+  EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  EXPECT_EQ(QApplication::focusWidget(), Button("B_Artiste"));
+  const char* order[] = {"B_Titre", "SGListeMP3",    "SGnouveau",    "B_Album", "B_Annee",
+                         "B_Genre", "B_Commentaire", "B_NomFichier", "B_ecrit", "B_deduire"};
+  QWidget* next = Button("B_Artiste");
+  for (const char* name : order) {
+    next = next->nextInFocusChain();
+    while (next->focusPolicy() == Qt::NoFocus || !next->isVisible())
+      next = next->nextInFocusChain();
+    EXPECT_EQ(next->objectName(), name);
+  }
+}
+
+TEST_F(StartTest, GridsStretchWithTheWindowAndButtonsStay) {
+  const QRect ecrit = Button("B_ecrit")->geometry();
+  window->resize(window->width() + 120, window->height() + 40);
+  QApplication::processEvents();
+  EXPECT_EQ(window->SGListeMP3()->geometry(), QRect(0, 40, 827, 129));
+  EXPECT_EQ(window->SGnouveau()->geometry(), QRect(0, 239, 827, 58));
+  EXPECT_EQ(Button("B_ecrit")->geometry(), ecrit);
+}
+
+TEST_F(StartTest, NewValuesColumnZeroIsFixedAndOpensNothing) {
+  ClickCell(window->SGnouveau(), 0, 1);
+  EXPECT_TRUE(answers.Shown().empty());
+  EXPECT_FALSE(window->SGnouveau()->model()->flags(window->SGnouveau()->model()->index(0, 0)) &
+               Qt::ItemIsSelectable);
+}
+
+}  // namespace
+}  // namespace editortest

@@ -1,0 +1,122 @@
+#include <cstring>
+
+#include "FaultyFileSystem.h"
+#include "WindowTest.h"
+
+namespace editortest {
+namespace {
+
+using testfiles::ReadFile;
+using testfiles::Tag;
+
+class WriteTest : public WindowTest {
+ protected:
+  const Tag kSong{"Title", "Artist", "Album", "1999", "Comment", 7, 8};
+};
+
+TEST_F(WriteTest, EmptyListWritesNothing) {
+  const std::string path = MakeFile("a.mp3");
+  Click("B_ecrit");
+  EXPECT_EQ(ReadFile(path), testfiles::MpegStream());
+  EXPECT_TRUE(answers.Shown().empty());
+}
+
+TEST_F(WriteTest, RowsReachTheTagsByteForByte) {
+  const std::string tagged = MakeFile("tagged.mp3", &kSong);
+  const std::string plain = MakeFile("plain.mp3");
+  window->AddFileToList(QString::fromStdString(tagged), 0);
+  window->AddFileToList(QString::fromStdString(plain), 0);
+  window->SetCell(window->SGListeMP3(), 1, 1, "Artiste Inconnu");  // crossed: keeps the title
+  window->SetCell(window->SGListeMP3(), 2, 1, "Sans Titre");       // crossed: keeps the artist
+  window->SetCell(window->SGListeMP3(), 3, 1, "");                 // keeps the album
+  window->SetCell(window->SGListeMP3(), 4, 1, "");                 // keeps the year
+  window->SetCell(window->SGListeMP3(), 6, 1, QString::fromUtf8("Déjà €"));
+  window->SetCell(window->SGListeMP3(), 5, 2, "Jazz");
+  window->SetCell(window->SGListeMP3(), 1, 2, QString(40, u'x'));
+  window->SetCell(window->SGnouveau(), 3, 1, "Never copied");
+  const QStringList before = Row(2);
+
+  Click("B_ecrit");
+  EXPECT_TRUE(answers.Shown().empty());
+  const Tag first = TagOf(tagged);
+  EXPECT_EQ(first.title, "Title");
+  EXPECT_EQ(first.artist, "Artist");
+  EXPECT_EQ(first.album, "Album");
+  EXPECT_EQ(first.year, "1999");
+  EXPECT_EQ(first.comment, "D\xE9j\xE0 ?");
+  EXPECT_EQ(first.track, 7);
+  EXPECT_EQ(first.genre, 8);
+  const Tag second = TagOf(plain);
+  EXPECT_EQ(second.title, std::string(30, 'x'));
+  EXPECT_EQ(second.artist, "Artiste Inconnu");
+  EXPECT_EQ(second.year, "    ");
+  EXPECT_EQ(second.genre, 8);
+  EXPECT_EQ(second.track, 0);
+  EXPECT_EQ(ReadFile(plain).size(), testfiles::MpegStream().size() + 128);
+  EXPECT_EQ(Row(2), before);  // writing does not refresh the list
+}
+
+TEST_F(WriteTest, GenreCellsTurnIntoCodes) {
+  struct Case {
+    QString cell;
+    std::uint8_t genre;
+  };
+  const Case cases[] = {{"Jazz", 8}, {"Other", 12}, {" ", 255}, {"", 255}, {"jazz", 255}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cell.toStdString());
+    window->Nouveau1Click();
+    Tag rock = kSong;
+    rock.genre = 17;
+    const std::string path = MakeFile("g.mp3", &rock);
+    window->AddFileToList(QString::fromStdString(path), 0);
+    window->SetCell(window->SGListeMP3(), 5, 1, c.cell);
+    Click("B_ecrit");
+    EXPECT_EQ(TagOf(path).genre, c.genre);
+  }
+}
+
+TEST_F(WriteTest, UnnamedGenreCodeSurvivesWhenTheCellIsLeftAlone) {
+  Tag odd = kSong;
+  odd.genre = 200;
+  const std::string path = MakeFile("odd.mp3", &odd);
+  window->AddFileToList(QString::fromStdString(path), 0);
+  window->SetCell(window->SGListeMP3(), 1, 1, "Edited");
+  Click("B_ecrit");
+  EXPECT_EQ(TagOf(path).title, "Edited");
+  EXPECT_EQ(TagOf(path).genre, 200);
+}
+
+TEST_F(WriteTest, WriteFailureStopsAtItsRowWithTheSystemMessage) {
+  testfiles::FaultyFileSystem files;
+  const std::string first = MakeFile("1.mp3", &kSong);
+  const std::string broken = MakeFile("2.mp3", &kSong);
+  const std::string locked = MakeFile("3.mp3", &kSong);
+  const std::string last = MakeFile("4.mp3", &kSong);
+  files.Break(broken, testfiles::FaultyFileSystem::Fault::kWriteFails);
+  files.Break(locked, testfiles::FaultyFileSystem::Fault::kCannotOpenForWriting);
+  for (const std::string& path : {first, broken, locked, last}) {
+    window->AddFileToList(QString::fromStdString(path), 0);
+  }
+  window->SetCell(window->SGnouveau(), 1, 1, "New");
+  Click("B_Titre");
+
+  answers.Push(Press(QMessageBox::Ok));
+  Click("B_ecrit");
+  auto shown = answers.TakeSeen();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(shown[0].text, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+  EXPECT_EQ(TagOf(first).title, "New");
+  EXPECT_EQ(TagOf(last).title, "Title");  // below the failure: not written
+  EXPECT_FALSE(window->Busy());
+
+  // Without the failing file, a file that cannot be opened is passed over in silence.
+  window->SetCell(window->SGListeMP3(), 0, 2, QString::fromStdString(first));
+  Click("B_ecrit");
+  EXPECT_TRUE(answers.TakeSeen().empty());
+  EXPECT_EQ(ReadFile(locked), testfiles::MpegStream() + testfiles::TagBytes(kSong));
+  EXPECT_EQ(TagOf(last).title, "New");
+}
+
+}  // namespace
+}  // namespace editortest

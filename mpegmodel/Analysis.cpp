@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -54,6 +55,25 @@ std::int64_t Id3v2Length(BlockReader& reader, std::int64_t size) {
   return total <= size ? total : 0;
 }
 
+// Moves the window on to the next position, up to `stop`, whose window begins with an FF byte:
+// the windows in between have no sync bits. Works within the bytes in memory; one byte at a
+// time at the end of them.
+void SkipToNextFF(BlockReader& reader, std::int64_t& position, std::uint32_t& window,
+                  std::int64_t stop) {
+  const std::int64_t to = std::min(stop, reader.End());
+  if (to <= position || position - 3 < reader.Start()) {
+    window = window << 8 | reader.ByteAt(position);
+    ++position;
+    return;
+  }
+  // Byte k from `first` begins the window that ends at position + 1 + k.
+  const std::uint8_t* first = reader.Data() + (position - 3 - reader.Start());
+  const auto* ff = static_cast<const std::uint8_t*>(
+      std::memchr(first, 0xFF, static_cast<std::size_t>(to - position)));
+  position = ff != nullptr ? position + 1 + (ff - first) : to;
+  window = BigEndian32(reader.Data() + (position - 4 - reader.Start()));
+}
+
 }  // namespace
 
 // One call of Analyse: the facts it keeps about the file and the attempts it makes.
@@ -68,8 +88,15 @@ class AnalysisRun {
   std::int32_t Attempt();
 
  private:
+  // A plausible header the search has found but not yet written into the record.
+  struct Candidate {
+    std::uint16_t frameLength = 0;
+    bool errorProt = false;
+  };
+
   std::int32_t Search(BlockReader& reader);
-  bool ScanForCandidate(BlockReader& reader, std::int64_t& position, std::uint32_t window);
+  bool ScanForCandidate(BlockReader& reader, std::int64_t& position, std::uint32_t& window,
+                        bool cleared, Candidate& candidate);
   void ReadVbrHeader(BlockReader& reader, std::int64_t frame);
   void ReadTag(BlockReader& reader);
   void StoreFileFacts();
@@ -124,18 +151,28 @@ std::int32_t AnalysisRun::Search(BlockReader& reader) {
   const std::int64_t limit = audio_.ScanLimit;
   const auto pastLimit = [limit](std::int64_t position) { return limit > 0 && position > limit; };
   std::int32_t result = -1;
+  // A candidate is only peeked at: its fields are written when it is kept, or when the attempt
+  // stops on it. On a rejection the refill would wipe them anyway.
+  Candidate candidate;
+  bool cleared = false;
   // A leading ID3v2 tag is skipped whole: its bytes can mimic a frame and its follower.
   std::int64_t position = Id3v2Length(reader, size_);
   for (;;) {
     std::uint32_t window = 0;
     for (int i = 0; i < 4; ++i) window = window << 8 | reader.ByteAt(position++);
 
-    const bool candidate = ScanForCandidate(reader, position, window);
+    const bool found = ScanForCandidate(reader, position, window, cleared, candidate);
     const std::int64_t frame = position - 4;
     audio_.firstFramePos_ = frame;
-    const std::int64_t room = size_ - frame - data_.FrameLength + (data_.ErrorProt ? 0 : 2);
-    if (candidate && room > 0) {
-      if (DecodeFrameHeader(reader.WordAt(frame + data_.FrameLength), data_)) {
+    const std::int64_t room = size_ - frame - candidate.frameLength + (candidate.errorProt ? 0 : 2);
+    if (found && room > 0) {
+      std::uint32_t follower = 0;
+      if (!reader.TryWordAt(frame + candidate.frameLength, follower)) {
+        DecodeFrameHeader(window, data_);
+        throw ReadFailure{};
+      }
+      if (PeekFrameHeader(follower, data_, candidate.frameLength, candidate.errorProt)) {
+        DecodeFrameHeader(follower, data_);
         result = 0;
         ReadVbrHeader(reader, frame);
         ReadTag(reader);
@@ -149,29 +186,41 @@ std::int32_t AnalysisRun::Search(BlockReader& reader) {
       audio_.firstFramePos_ = size_ + 1;
       result = -1;
     }
+    cleared = true;  // by the refill, or the search ends here
     if (audio_.IsValid() || position >= size_ || pastLimit(position)) return result;
   }
 }
 
-// Moves the four-byte window on, one byte at a time, until it holds a plausible header (true)
-// or the end of the file or the scan limit is reached (false). `position` is the position after
-// the window. Message-pump points fall on the multiples of 300.
+// Moves the four-byte window on byte by byte (in memory, over the windows that cannot hold a
+// header) until it holds a plausible header (true) or the end of the file or the scan limit is
+// reached (false). `position` is the position after
+// the window, which holds the candidate on success; `cleared` tells whether the stream fields are
+// all zero. Message-pump points fall on the multiples of 300.
 bool AnalysisRun::ScanForCandidate(BlockReader& reader, std::int64_t& position,
-                                   std::uint32_t window) {
+                                   std::uint32_t& window, bool cleared, Candidate& candidate) {
   const std::int64_t limit = audio_.ScanLimit;
   std::int64_t nextPump = (position / kPumpInterval + 1) * kPumpInterval;
-  // A window without sync bits only clears the stream fields: once they are cleared, the next
-  // windows without sync bits need not be decoded at all.
-  bool cleared = false;
+  candidate = Candidate{};
   for (;;) {
-    if (!cleared || HasSync(window)) {
-      if (DecodeFrameHeader(window, data_)) return true;
-      cleared = !HasSync(window);
+    // Decoding a window without sync bits only clears the stream fields, so once they are
+    // clear such windows need no decoding; a rejected header with sync bits sets some of them.
+    if (HasSync(window)) {
+      if (PeekFrameHeader(window, data_, candidate.frameLength, candidate.errorProt)) return true;
+      DecodeFrameHeader(window, data_);
+      cleared = false;
+    } else if (!cleared) {
+      DecodeFrameHeader(window, data_);
+      cleared = true;
     }
     if (position >= size_) return false;
     if (limit > 0 && position > limit) return false;
-    window = window << 8 | reader.ByteAt(position);
-    ++position;
+    if (cleared && !HasSync(window)) {
+      SkipToNextFF(reader, position, window,
+                   std::min({nextPump, size_, limit > 0 ? limit + 1 : size_}));
+    } else {
+      window = window << 8 | reader.ByteAt(position);
+      ++position;
+    }
     if (position == nextPump) {
       platform::PumpMessages();
       nextPump += kPumpInterval;

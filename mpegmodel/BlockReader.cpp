@@ -39,11 +39,16 @@ void BlockReader::ReadAt(std::int64_t position, std::uint8_t* out, std::size_t c
   if (!file_.Seek(position) || file_.Read(out, length) != length) throw ReadFailure{};
 }
 
-std::uint32_t BlockReader::WordAt(std::int64_t position) {
+bool BlockReader::TryWordAt(std::int64_t position, std::uint32_t& word) {
   std::uint8_t bytes[4];
-  ReadAt(position, bytes, 4);
-  return static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
+  try {
+    ReadAt(position, bytes, 4);
+  } catch (const ReadFailure&) {
+    return false;
+  }
+  word = static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
          static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
+  return true;
 }
 
 }  // namespace mpeg::detail

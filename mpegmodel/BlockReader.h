@@ -23,11 +23,16 @@ class BlockReader {
     return block_[static_cast<std::size_t>(position - start_)];
   }
 
+  // The bytes already in memory: from Start() up to End(), at Data().
+  std::int64_t Start() const { return start_; }
+  std::int64_t End() const { return end_; }
+  const std::uint8_t* Data() const { return block_.data(); }
+
   // Exactly `count` bytes at `position`, or ReadFailure.
   void ReadAt(std::int64_t position, std::uint8_t* out, std::size_t count);
 
-  // Four bytes, the first most significant.
-  std::uint32_t WordAt(std::int64_t position);
+  // Four bytes, the first most significant; false when they are not all in the file.
+  bool TryWordAt(std::int64_t position, std::uint32_t& word);
 
  private:
   void Load(std::int64_t position);

@@ -39,6 +39,47 @@ constexpr std::array<std::array<BitRateRow, 4>, 4> kBitRates = {{
     {kNoRates, kMpeg2Layer1, kMpeg2Layer23, kMpeg2Layer23},
 }};
 
+constexpr std::uint16_t FrameLengthFormula(std::uint8_t version, std::uint8_t layer,
+                                           std::int32_t sampleRate, std::int32_t bitRate,
+                                           bool padding) {
+  if (sampleRate <= 0) return 0;
+  // The product first: an exact numerator keeps whole quotients whole before truncation.
+  std::int64_t length;
+  if (layer == 1) {
+    // Layer I frames are made of four-byte slots.
+    const double slots = 12000.0 * bitRate / sampleRate;
+    length = (static_cast<std::int64_t>(slots) + (padding ? 1 : 0)) * 4;
+  } else {
+    // Layer III frames of MPEG 2 and 2.5 hold 576 samples, half of the MPEG 1 count.
+    const bool halfFrame = layer == 3 && (version == 2 || version == 3);
+    const double bytes = (halfFrame ? 72000.0 : 144000.0) * bitRate / sampleRate;
+    length = static_cast<std::int64_t>(bytes + (padding ? 1.0 : 0.0));
+  }
+  return static_cast<std::uint16_t>(length);
+}
+
+// Every frame length the header fields can give, by Version, Layer, bit-rate index,
+// sample-rate index and padding: the search looks them up instead of dividing.
+using FrameLengthTable =
+    std::array<std::array<std::array<std::array<std::array<std::uint16_t, 2>, 4>, 16>, 4>, 4>;
+constexpr FrameLengthTable kFrameLengths = [] {
+  FrameLengthTable table{};
+  for (std::uint8_t version = 0; version < 4; ++version) {
+    for (std::uint8_t layer = 0; layer < 4; ++layer) {
+      for (int rate = 0; rate < 16; ++rate) {
+        for (int sample = 0; sample < 4; ++sample) {
+          for (int padding = 0; padding < 2; ++padding) {
+            table[version][layer][rate][sample][padding] =
+                FrameLengthFormula(version, layer, kSampleRates[version][sample],
+                                   kBitRates[version][layer][rate], padding != 0);
+          }
+        }
+      }
+    }
+  }
+  return table;
+}();
+
 }  // namespace
 
 const std::array<std::string_view, 4> VersionNames = {"Unknown", "1.0", "2.0", "2.5"};
@@ -83,28 +124,29 @@ bool DecodeFrameHeader(std::uint32_t Header, TAudioData& Data) {
                                  (static_cast<std::int64_t>(Data.BitRate) * 1000);
     Data.Duration = static_cast<std::uint16_t>(seconds);
   }
-  Data.FrameLength =
-      ComputeFrameLength(Data.Version, Data.Layer, Data.SampleRate, Data.BitRate, Data.Padding);
+  Data.FrameLength = kFrameLengths[Data.Version][Data.Layer][(Header >> 12) & 15]
+                                  [(Header >> 10) & 3][Data.Padding ? 1 : 0];
   return IsPlausible(Data);
+}
+
+bool PeekFrameHeader(std::uint32_t Header, const TAudioData& Data, std::uint16_t& FrameLength,
+                     bool& ErrorProt) {
+  if ((Header & 0xFFE00000u) != 0xFFE00000u) return false;
+  const std::uint8_t version = kVersionByBits[(Header >> 19) & 3];
+  const std::uint8_t layer = kLayerByBits[(Header >> 17) & 3];
+  const unsigned rate = (Header >> 12) & 15;
+  const unsigned sample = (Header >> 10) & 3;
+  // The tables hold no negative rate: plausible means a positive one of each.
+  if (kBitRates[version][layer][rate] == 0 || kSampleRates[version][sample] == 0) return false;
+  if (Data.Length <= 5 || Data.FileDate == 0) return false;
+  FrameLength = kFrameLengths[version][layer][rate][sample][(Header >> 9) & 1];
+  ErrorProt = ((Header >> 16) & 1) == 0;
+  return true;
 }
 
 std::uint16_t ComputeFrameLength(std::uint8_t Version, std::uint8_t Layer, std::int32_t SampleRate,
                                  std::int32_t BitRate, bool Padding) {
-  if (SampleRate <= 0) return 0;
-  const double padding = Padding ? 1.0 : 0.0;
-  // The product first: an exact numerator keeps whole quotients whole before truncation.
-  std::int64_t length;
-  if (Layer == 1) {
-    // Layer I frames are made of four-byte slots.
-    const double slots = 12000.0 * BitRate / SampleRate;
-    length = (static_cast<std::int64_t>(slots) + (Padding ? 1 : 0)) * 4;
-  } else {
-    // Layer III frames of MPEG 2 and 2.5 hold 576 samples, half of the MPEG 1 count.
-    const bool halfFrame = Layer == 3 && (Version == 2 || Version == 3);
-    const double bytes = (halfFrame ? 72000.0 : 144000.0) * BitRate / SampleRate;
-    length = static_cast<std::int64_t>(bytes + padding);
-  }
-  return static_cast<std::uint16_t>(length);
+  return FrameLengthFormula(Version, Layer, SampleRate, BitRate, Padding);
 }
 
 bool IsPlausible(const TAudioData& Data) {

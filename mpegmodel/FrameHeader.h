@@ -12,6 +12,11 @@ namespace mpeg {
 // is then plausible. Cheap: called once per byte while searching for the first frame.
 bool DecodeFrameHeader(std::uint32_t Header, TAudioData& Data);
 
+// What DecodeFrameHeader would return for Header on Data, without writing anything; when true,
+// also the frame length and CRC flag it would store. For the frame search's candidates.
+bool PeekFrameHeader(std::uint32_t Header, const TAudioData& Data, std::uint16_t& FrameLength,
+                     bool& ErrorProt);
+
 // Frame length in bytes (ISO/IEC 11172-3 and 13818-3). Version matters for Layer III, whose
 // MPEG 2/2.5 frames hold half as many samples as MPEG 1 frames.
 std::uint16_t ComputeFrameLength(std::uint8_t Version, std::uint8_t Layer, std::int32_t SampleRate,

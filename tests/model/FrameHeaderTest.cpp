@@ -205,6 +205,36 @@ TEST(ComputeFrameLength, NeverFailsOnGarbage) {
             static_cast<std::uint16_t>(-12000LL * 2147483648LL * 4));
 }
 
+// The search peeks at candidates and the decoder looks frame lengths up in a table: both must
+// agree with the full decoding and with the formula for every field combination.
+TEST(PeekFrameHeader, AgreesWithDecodingForEveryHeader) {
+  for (const std::int32_t length : {5, 6, 4000000}) {
+    for (const std::int32_t date : {0, kSomeDate}) {
+      for (std::uint32_t fields = 0; fields < (1u << 12); ++fields) {
+        for (const std::uint32_t sync : {0xFFE00000u, 0xFFC00000u}) {
+          const std::uint32_t header = sync | fields << 9 | 0x64;
+          TAudioData decoded;
+          decoded.Length = length;
+          decoded.FileDate = date;
+          const TAudioData before = decoded;
+          std::uint16_t frameLength = 0;
+          bool errorProt = false;
+          const bool peeked = PeekFrameHeader(header, before, frameLength, errorProt);
+          ASSERT_EQ(peeked, DecodeFrameHeader(header, decoded)) << std::hex << header;
+          ASSERT_EQ(decoded.FrameLength,
+                    ComputeFrameLength(decoded.Version, decoded.Layer, decoded.SampleRate,
+                                       decoded.BitRate, decoded.Padding))
+              << std::hex << header;
+          if (peeked) {
+            ASSERT_EQ(frameLength, decoded.FrameLength) << std::hex << header;
+            ASSERT_EQ(errorProt, decoded.ErrorProt) << std::hex << header;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(SamplesPerFrame, ByVersionAndLayer) {
   EXPECT_EQ(SamplesPerFrame(1, 1), 384);
   EXPECT_EQ(SamplesPerFrame(2, 1), 384);

@@ -15,6 +15,8 @@ constexpr std::int64_t kKeptBehind = 3;
 
 void BlockReader::Load(std::int64_t position) {
   if (position < 0 || position >= size_) throw ReadFailure{};
+  // Blocks grow while the search reads on; after a jump (over an ID3v2 tag) they start small.
+  if (position != end_) nextBlockSize_ = kFirstBlockSize;
   const std::int64_t start = std::max<std::int64_t>(0, position - kKeptBehind);
   const auto want = static_cast<std::size_t>(
       std::min<std::int64_t>(static_cast<std::int64_t>(nextBlockSize_), size_ - start));

@@ -35,6 +35,8 @@ class BlockReader {
   bool TryWordAt(std::int64_t position, std::uint32_t& word);
 
  private:
+  static constexpr std::size_t kFirstBlockSize = 4096;
+
   void Load(std::int64_t position);
 
   platform::File& file_;
@@ -42,7 +44,7 @@ class BlockReader {
   std::vector<std::uint8_t> block_;
   std::int64_t start_ = 0;
   std::int64_t end_ = 0;
-  std::size_t nextBlockSize_ = 4096;
+  std::size_t nextBlockSize_ = kFirstBlockSize;
 };
 
 }  // namespace mpeg::detail

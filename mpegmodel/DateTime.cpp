@@ -62,7 +62,9 @@ bool EncodeDateTime(const DateTimeParts& parts, double& result) {
 
 DateTimeParts DecodeDateTime(double value) {
   DateTimeParts parts;
-  if (!std::isfinite(value)) return parts;
+  // Beyond the years 1 to 9999 there is no date to give: the zero date stands in.
+  constexpr double kLargestDay = 2958466.0;
+  if (!std::isfinite(value) || std::fabs(value) > kLargestDay) return parts;
   double wholeDays;
   const double fraction = std::fabs(std::modf(value, &wholeDays));
   auto days = static_cast<std::int64_t>(wholeDays);

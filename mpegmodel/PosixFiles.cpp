@@ -32,47 +32,51 @@ int NotRegularError(mode_t mode) {
   return S_ISDIR(mode) ? EISDIR : EINVAL;
 }
 
+// Reads and writes at a position of its own (pread/pwrite), so that moving costs no call.
+// Size and date come from the status taken when the file was opened, until a write or a cut
+// makes it stale.
 class PosixFile final : public File {
  public:
-  explicit PosixFile(int fd) : fd_(fd) {}
+  PosixFile(int fd, const struct stat& info) : fd_(fd), info_(info) {}
   ~PosixFile() override {
     if (fd_ >= 0) ::close(fd_);
   }
   PosixFile(const PosixFile&) = delete;
   PosixFile& operator=(const PosixFile&) = delete;
 
-  std::int64_t Size() override {
-    struct stat info {};
-    if (::fstat(fd_, &info) != 0) return -1;
-    return info.st_size;
-  }
+  std::int64_t Size() override { return Status() ? info_.st_size : -1; }
 
   bool Seek(std::int64_t position) override {
     if (position < 0) {
       errno = EINVAL;
       return false;
     }
-    return ::lseek(fd_, position, SEEK_SET) == position;
+    position_ = position;
+    return true;
   }
 
   std::int64_t Read(void* buffer, std::int64_t count) override {
     auto* bytes = static_cast<char*>(buffer);
     std::int64_t done = 0;
     while (done < count) {
-      const ssize_t n = ::read(fd_, bytes + done, static_cast<std::size_t>(count - done));
+      const ssize_t n =
+          ::pread(fd_, bytes + done, static_cast<std::size_t>(count - done), position_ + done);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return -1;
       if (n == 0) break;  // end of file
       done += n;
     }
+    position_ += done;
     return done;
   }
 
   std::int64_t Write(const void* buffer, std::int64_t count) override {
     const auto* bytes = static_cast<const char*>(buffer);
+    stale_ = true;
     std::int64_t done = 0;
     while (done < count) {
-      const ssize_t n = ::write(fd_, bytes + done, static_cast<std::size_t>(count - done));
+      const ssize_t n =
+          ::pwrite(fd_, bytes + done, static_cast<std::size_t>(count - done), position_ + done);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return -1;
       if (n == 0) {
@@ -81,16 +85,16 @@ class PosixFile final : public File {
       }
       done += n;
     }
+    position_ += done;
     return done;
   }
 
-  bool Truncate(std::int64_t length) override { return ::ftruncate(fd_, length) == 0; }
-
-  std::int32_t DosDate() override {
-    struct stat info {};
-    if (::fstat(fd_, &info) != 0) return -1;
-    return PackDosDate(info.st_mtime);
+  bool Truncate(std::int64_t length) override {
+    stale_ = true;
+    return ::ftruncate(fd_, length) == 0;
   }
+
+  std::int32_t DosDate() override { return Status() ? PackDosDate(info_.st_mtime) : -1; }
 
   bool Close() override {
     const int fd = fd_;
@@ -99,7 +103,17 @@ class PosixFile final : public File {
   }
 
  private:
+  bool Status() {
+    if (!stale_) return true;
+    if (::fstat(fd_, &info_) != 0) return false;
+    stale_ = false;
+    return true;
+  }
+
   int fd_;
+  struct stat info_;
+  bool stale_ = false;
+  std::int64_t position_ = 0;
 };
 
 class PosixFileSystem final : public FileSystem {
@@ -127,17 +141,18 @@ class PosixFileSystem final : public FileSystem {
       error = errno;
       return nullptr;
     }
-    auto file = std::make_unique<PosixFile>(fd);
     if (::fstat(fd, &info) != 0) {
       error = errno;
+      ::close(fd);
       return nullptr;
     }
     if (!S_ISREG(info.st_mode)) {
       error = NotRegularError(info.st_mode);
+      ::close(fd);
       return nullptr;
     }
     error = 0;
-    return file;
+    return std::make_unique<PosixFile>(fd, info);
   }
 
   int RenameNoReplace(const std::string& from, const std::string& to) override {

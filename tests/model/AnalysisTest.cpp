@@ -385,7 +385,7 @@ TEST_F(Id3v2, OfAMegabyteIsNotRead) {
   EXPECT_EQ(AnalyseBytes(tag + Frames(kMpeg1, 417, 20) + TagBytes("Song")), 0);
   EXPECT_EQ(audio_.FirstFramePos(), (1 << 20) + 10);
   EXPECT_EQ(Data().Title, "Song");
-  EXPECT_LT(files.BytesRead(), 16 * 1024);
+  EXPECT_LE(files.BytesRead(), 2 * 4096 + 128);  // the start, the first frames, the tag
 }
 
 TEST_F(AnalysisTest, ReadsAFewKilobytesOfATypicalFile) {

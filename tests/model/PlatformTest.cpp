@@ -73,7 +73,13 @@ TEST(Open, ReadsWritesAndCutsARegularFile) {
   EXPECT_EQ(std::string(buffer, 4), "6789");
   ASSERT_TRUE(file->Seek(10));
   EXPECT_EQ(file->Write("ab", 2), 2);
+  EXPECT_EQ(file->Size(), 12);
   EXPECT_TRUE(file->Truncate(11));
+  EXPECT_EQ(file->Size(), 11);
+  ASSERT_TRUE(file->Seek(1));
+  EXPECT_EQ(file->Read(buffer, 2), 2);
+  EXPECT_EQ(file->Read(buffer + 2, 2), 2);  // goes on where the last read ended
+  EXPECT_EQ(std::string(buffer, 4), "1234");
   EXPECT_FALSE(file->Seek(-1));
   EXPECT_EQ(errno, EINVAL);
   EXPECT_TRUE(file->Close());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "mpegmodel/DateTime.h"
 #include "mpegmodel/Latin1.h"
 
@@ -86,6 +88,21 @@ TEST(DateTime, DecodingRoundsToTheMillisecond) {
   EXPECT_EQ(midnight.day, 2);
   EXPECT_EQ(midnight.hour, 0);
   EXPECT_EQ(midnight.second, 0);
+}
+
+TEST(DateTime, DecodingValuesWithoutADateGivesDayZero) {
+  for (const double value : {1e300, -1e300, std::nan(""), 3e6}) {
+    const DateTimeParts parts = DecodeDateTime(value);
+    EXPECT_EQ(parts.year, 1899) << value;
+    EXPECT_EQ(parts.month, 12);
+    EXPECT_EQ(parts.day, 30);
+    EXPECT_EQ(parts.hour, 0);
+  }
+  const DateTimeParts last = DecodeDateTime(2958465.5);
+  EXPECT_EQ(last.year, 9999);
+  EXPECT_EQ(last.month, 12);
+  EXPECT_EQ(last.day, 31);
+  EXPECT_EQ(last.hour, 12);
 }
 
 TEST(DosDateTime, DecodesPackedDates) {

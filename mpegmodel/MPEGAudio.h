@@ -43,8 +43,13 @@ class TMPEGAudio {
   void ResetData();
   void AssignFileName(const std::string& name);
   std::int32_t Analyse();
-  std::int32_t SaveTag();   // throws EInOutError after a failure on an opened file
-  std::int32_t StripTag();  // throws EInOutError after a failure on an opened file
+  // Both end by analysing the file again. Result: -1 when no file exists, 0 when done, else the
+  // error number of opening it for writing. A failure on the opened file throws EInOutError.
+  // SaveTag writes over the file's tag, or after its end when it has none; the no-tag marker
+  // "[notag]" of a record without a tag is written as an empty album or comment.
+  std::int32_t SaveTag();
+  // Cuts a tag off the end of the file (only from a file longer than 128 bytes).
+  std::int32_t StripTag();
 
   bool HasTag() const;
   bool IsValid() const;

@@ -245,6 +245,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "Caf\xE9", "\xC9t\xE9", "", std::string(4, '\0'), "", 0, 254}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(AnalysisTest, AnEmptyTitleInATagIsReportedEmpty) {
+  EXPECT_EQ(AnalyseBytes(Frames(kMpeg1, 417, 3) + TagBytes("", "", "Album")), 0);
+  ASSERT_TRUE(audio_.HasTag());
+  EXPECT_EQ(audio_.TitleText(), "");  // the defaults stand in only without a tag
+  EXPECT_EQ(audio_.ArtistText(), "");
+}
+
 TEST_F(AnalysisTest, ALowerCaseMarkerIsNoTag) {
   std::string tag = TagBytes("Song");
   Put(tag, 0, "tag");
@@ -509,6 +516,11 @@ TEST_F(AnalysisTest, TheHeadlessErrorBoxCancels) {
 }
 
 TEST_F(AnalysisTest, WithoutAHandlerFailuresAreReturnedAsTheyAre) {
+  int boxes = 0;
+  modeltest::ScopedErrorBox box([&](const std::string&) -> std::uint16_t {
+    ++boxes;
+    return 2;
+  });
   EXPECT_EQ(AnalysePath(dir_.File("missing.mp3")), -1);
 
   const std::string path = Write(Frames(kMpeg1, 417, 3));
@@ -522,6 +534,7 @@ TEST_F(AnalysisTest, WithoutAHandlerFailuresAreReturnedAsTheyAre) {
   EXPECT_EQ(Data().Title, "[notag]");
   EXPECT_EQ(Data().Length, 0);
   EXPECT_EQ(audio_.FirstFramePos(), 0);
+  EXPECT_EQ(boxes, 0);
 }
 
 TEST_F(AnalysisTest, ReadFailuresGiveMinusOne) {

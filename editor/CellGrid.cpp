@@ -4,7 +4,40 @@
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QSignalBlocker>
 #include <QUrl>
+
+namespace {
+
+// A cell that holds its text and nothing else: one allocation fewer per cell than the general
+// item, which keeps a list of roles, so that long lists fill faster and take less memory.
+class TextCell : public QTableWidgetItem {
+ public:
+  explicit TextCell(const QString& text)
+      : QTableWidgetItem(QTableWidgetItem::UserType), text_(text) {}
+
+  QVariant data(int role) const override {
+    if (role == Qt::DisplayRole || role == Qt::EditRole) return text_;
+    return QTableWidgetItem::data(role);
+  }
+  void setData(int role, const QVariant& value) override {
+    if (role != Qt::DisplayRole && role != Qt::EditRole) {
+      QTableWidgetItem::setData(role, value);
+      return;
+    }
+    text_ = value.toString();
+    if (QTableWidget* grid = tableWidget()) {
+      const QModelIndex index = grid->model()->index(row(), column());
+      emit grid->model()->dataChanged(index, index);
+    }
+  }
+  QTableWidgetItem* clone() const override { return new TextCell(*this); }
+
+ private:
+  QString text_;
+};
+
+}  // namespace
 
 TCellGrid::TCellGrid(QWidget* parent) : QTableWidget(parent) {
   setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -39,7 +72,7 @@ void TCellGrid::SetText(int row, int column, const QString& text) {
   if (cell) {
     cell->setText(text);
   } else {
-    setItem(row, column, new QTableWidgetItem(text));
+    setItem(row, column, new TextCell(text));
   }
 }
 
@@ -47,6 +80,16 @@ void TCellGrid::ClearRow(int row) {
   for (int column = 0; column < columnCount(); ++column) {
     if (item(row, column)) delete takeItem(row, column);
   }
+}
+
+void TCellGrid::SetRow(int row, const QStringList& texts) {
+  {
+    const QSignalBlocker quiet(model());
+    for (int column = 0; column < columnCount(); ++column) {
+      SetText(row, column, column < texts.size() ? texts[column] : QString());
+    }
+  }
+  emit model()->dataChanged(model()->index(row, 0), model()->index(row, columnCount() - 1));
 }
 
 void TCellGrid::SetAcceptFileDrops(bool accept) {

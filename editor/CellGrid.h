@@ -17,6 +17,9 @@ class TCellGrid : public QTableWidget {
   // An empty text removes the cell's item, so empty cells cost nothing.
   void SetText(int row, int column, const QString& text);
   void ClearRow(int row);
+  // Replaces every cell of a row (missing texts leave their cells empty) and tells the view once,
+  // not once per cell: filling a long list row by row stays cheap.
+  void SetRow(int row, const QStringList& texts);
 
   void SetAcceptFileDrops(bool accept);
 

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 
 #include "LengthLimit.h"
 #include "U_id3.h"
@@ -39,6 +40,9 @@ TF_modif::TF_modif(QWidget* owner, std::uint8_t field, QString& valeur)
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
   setFixedSize(320, 154);
+  if (const QScreen* shown = owner ? owner->screen() : screen()) {
+    move(shown->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+  }
   ui->CBgenres->hide();
   ui->E_modif->setText(valeur);
   ui->E_modif->setCursorPosition(0);

@@ -40,7 +40,7 @@ constexpr int kClientWidth = 707;
 constexpr int kClientHeight = 365;
 
 // Long work hands pending events to the window at most this often.
-qint64 pumpIntervalMs = 20;
+qint64 pumpIntervalMs = 50;
 
 // Qt breaks lines at line feeds where the original texts have carriage returns.
 const char* const kDeduceQuestion =
@@ -299,11 +299,11 @@ void TF_princ::AddFileToList(const QString& name, int position) {
     row = RowCount(grid) - 1;
     grid->setRowCount(grid->rowCount() + 1);
   }
-  grid->ClearRow(row - 1);
-  grid->SetText(row - 1, cmds::kPathColumn, name);
+  QStringList cells{name};
   for (int column = cmds::kTitleColumn; column < cmds::kColumnCount; ++column) {
-    grid->SetText(row - 1, column, QString::fromStdString(texts[column]));
+    cells << QString::fromStdString(texts[column]);
   }
+  grid->SetRow(row - 1, cells);
 }
 
 void TF_princ::AddDroppedFiles(const QStringList& names) {
@@ -506,14 +506,20 @@ void TF_princ::ShowProgress(int row, int total) {
 void TF_princ::SetPumpInterval(qint64 milliseconds) {
   pumpIntervalMs = milliseconds;
 }
+qint64 TF_princ::PumpInterval() {
+  return pumpIntervalMs;
+}
 
 void TF_princ::Pump() {
   if (pumpClock_.isValid() && pumpClock_.elapsed() < pumpIntervalMs) return;
   pumpClock_.start();
   if (progressTotal_ > 0) {
     progressText_->setText(QStringLiteral("%1 / %2").arg(progressRow_).arg(progressTotal_));
+    // setValue repaints at once; the events below repaint it anyway.
+    progressBar_->setUpdatesEnabled(false);
     progressBar_->setRange(0, progressTotal_);
     progressBar_->setValue(progressRow_);
+    progressBar_->setUpdatesEnabled(true);
     progressText_->show();
     progressBar_->show();
   }

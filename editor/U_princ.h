@@ -47,6 +47,7 @@ class TF_princ : public QMainWindow {
   // How long long work may go without handing pending events to the window (tests: 0, every
   // pump point).
   static void SetPumpInterval(qint64 milliseconds);
+  static qint64 PumpInterval();
 
   // True while a load or a command runs (or shows a dialog).
   bool Busy() const { return busy_; }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -8,6 +10,7 @@
 #include "ModalSeam.h"
 #include "QtLocale.h"
 #include "U_id3.h"
+#include "U_modif.h"
 
 namespace {
 
@@ -90,6 +93,21 @@ TEST(GenreLookupTest, ForwardsToTheModelTable) {
   for (int code = 0; code < 126; ++code) {
     EXPECT_EQ(GenreIndex(GenreName(static_cast<std::uint8_t>(code))), code);
   }
+}
+
+TEST(FieldDialogTest, UnknownFieldSaysErreurAndTakesOneCharacter) {
+  QString valeur = "keep";
+  TF_modif dialog(nullptr, 9, valeur);
+  EXPECT_EQ(dialog.L_titre()->text(), "erreur");
+  EXPECT_EQ(dialog.MaxLength(), 1);
+  EXPECT_EQ(dialog.E_modif()->text(), "keep");
+  EXPECT_FALSE(dialog.E_modif()->isHidden());
+  EXPECT_TRUE(dialog.CBgenres()->isHidden());
+  EXPECT_EQ(dialog.size(), QSize(320, 154));
+  EXPECT_TRUE(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMinimizeButtonHint);
+  dialog.reject();
+  EXPECT_EQ(valeur, "keep");
 }
 
 TEST(ModalSeamTest, MessageBoxesArePlainTextAndAnswerTheirButton) {

@@ -14,7 +14,7 @@ using testfiles::Tag;
 // user does meanwhile happens inside the analysis of the first file.
 class ReentranceTest : public WindowTest {
  protected:
-  ReentranceTest() {
+  ReentranceTest() : interval(TF_princ::PumpInterval()) {
     TF_princ::SetPumpInterval(0);
     big = QString::fromStdString(dir.File("big.mp3"));
     testfiles::WriteFile(big.toStdString(), std::string(64 * 1024, '\0'));  // no frame: a long scan
@@ -22,7 +22,7 @@ class ReentranceTest : public WindowTest {
     b = MakeQFile("b.mp3", &kSong);
     c = MakeQFile("c.mp3", &kSong);
   }
-  ~ReentranceTest() override { TF_princ::SetPumpInterval(20); }
+  ~ReentranceTest() override { TF_princ::SetPumpInterval(interval); }
 
   // Runs `meanwhile` once the load of big, a and b has started.
   void LoadWhile(std::function<void()> meanwhile) {
@@ -39,6 +39,7 @@ class ReentranceTest : public WindowTest {
   }
 
   const Tag kSong{"Title", "Artist", "Album", "1999", "Comment", 7, 8};
+  const qint64 interval;
   QString big, a, b, c;
 };
 

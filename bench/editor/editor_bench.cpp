@@ -1,0 +1,183 @@
+// Run with QT_QPA_PLATFORM=offscreen. Each benchmark builds its files in a temporary folder:
+// copies of an encoder fixture with an ID3v1 tag.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "CellGrid.h"
+#include "ModalSeam.h"
+#include "U_princ.h"
+#include "mpegmodel/MpegModel.h"
+
+namespace {
+
+constexpr int kFiles = 10000;
+constexpr int kMostRows = 65533;
+
+class Corpus {
+ public:
+  explicit Corpus(int count) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "merliva-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
+    folder_ = pattern;
+    std::ifstream in(MERLIVA_FIXTURE, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (bytes.empty()) throw std::runtime_error("fixture missing");
+    for (int i = 0; i < count; ++i) {
+      const std::string path = folder_ + "/song " + std::to_string(i) + ".mp3";
+      std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+      paths_.push_back(path);
+      names_ << QString::fromStdString(path);
+    }
+  }
+  ~Corpus() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  const std::vector<std::string>& Paths() const { return paths_; }
+  const QStringList& Names() const { return names_; }
+
+ private:
+  std::string folder_;
+  std::vector<std::string> paths_;
+  QStringList names_;
+};
+
+const Corpus& Files() {
+  static const Corpus corpus(kFiles);
+  return corpus;
+}
+
+double Seconds(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void LoadThroughWindow(TF_princ& window, const QStringList& names) {
+  window.AddDroppedFiles(names);
+  while (window.RowCount(window.SGListeMP3()) < names.size() + 2) QApplication::processEvents();
+}
+
+double ResidentMegabytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return 0;
+}
+
+// The bare analysis of every file, as the window's load does it minus the list.
+void BM_BareAnalysis(benchmark::State& state) {
+  const Corpus& corpus = Files();
+  mpeg::TMPEGAudio audio;
+  for (auto _ : state) {
+    for (const std::string& path : corpus.Paths()) {
+      audio.AssignFileName(path);
+      benchmark::DoNotOptimize(audio.Data().Title.size());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kFiles);
+}
+BENCHMARK(BM_BareAnalysis)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
+// Loading the files as if dropped on the list, the window shown. "ratio" compares the fastest
+// load with the fastest bare analysis of the same files, each measured right after the other in
+// every round, so that other work on the machine weighs on both alike.
+void BM_LoadThroughWindow(benchmark::State& state) {
+  const Corpus& corpus = Files();
+  double fastestWindow = 1e9, fastestBare = 1e9;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto form = std::make_unique<TF_princ>();
+    form->show();
+    QApplication::processEvents();
+    state.ResumeTiming();
+    fastestWindow =
+        std::min(fastestWindow, Seconds([&] { LoadThroughWindow(*form, corpus.Names()); }));
+    state.PauseTiming();
+    form.reset();
+    mpeg::TMPEGAudio audio;
+    fastestBare = std::min(fastestBare, Seconds([&] {
+                             for (const std::string& path : corpus.Paths())
+                               audio.AssignFileName(path);
+                           }));
+    state.ResumeTiming();
+  }
+  state.counters["window_ms"] = fastestWindow * 1000;
+  state.counters["bare_ms"] = fastestBare * 1000;
+  state.counters["ratio"] = fastestWindow / fastestBare;
+  state.SetItemsProcessed(state.iterations() * kFiles);
+}
+BENCHMARK(BM_LoadThroughWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
+
+// The largest list the window is meant for; run alone to read the resident size.
+void BM_FullList(benchmark::State& state) {
+  const Corpus& corpus = Files();
+  QStringList names;
+  for (int i = 0; i < kMostRows; ++i) names << corpus.Names()[i % kFiles];
+  for (auto _ : state) {
+    TF_princ form;
+    form.show();
+    LoadThroughWindow(form, names);
+    state.counters["rss_MB"] = ResidentMegabytes();
+  }
+}
+BENCHMARK(BM_FullList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Writing every row while a timer asks for 5 ms ticks: "max_gap_ms" is the longest time the
+// window went without handling its events.
+void BM_WriteResponsiveness(benchmark::State& state) {
+  const Corpus& corpus = Files();
+  TF_princ form;
+  form.show();
+  LoadThroughWindow(form, corpus.Names());
+  double longest = 0;
+  for (auto _ : state) {
+    QElapsedTimer sinceTick;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+      longest = std::max(longest, double(sinceTick.nsecsElapsed()) / 1e6);
+      sinceTick.start();
+    });
+    ticker.start();
+    sinceTick.start();
+    form.B_ecritClick();
+    longest = std::max(longest, double(sinceTick.nsecsElapsed()) / 1e6);
+    ticker.stop();
+  }
+  state.counters["max_gap_ms"] = longest;
+  state.SetItemsProcessed(state.iterations() * kFiles);
+}
+BENCHMARK(BM_WriteResponsiveness)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  mpeg::MpegModelStartup();
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("MerlivaID3"));
+  // A missing file would ask; nothing here should, and nothing may wait for a user.
+  modal::SetRunner([](QDialog&) { return 0; });
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QUrl>
 
 namespace {
@@ -37,10 +38,23 @@ class TextCell : public QTableWidgetItem {
   QString text_;
 };
 
+// Shows a cell's text without its zero characters (a year of four zero bytes reads as empty, not
+// as four boxes); the text itself keeps them, so that writing puts them back.
+class CellDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QString displayText(const QVariant& value, const QLocale& locale) const override {
+    QString text = QStyledItemDelegate::displayText(value, locale);
+    text.remove(QChar(u'\0'));
+    return text;
+  }
+};
+
 }  // namespace
 
 TCellGrid::TCellGrid(QWidget* parent) : QTableWidget(parent) {
   setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setItemDelegate(new CellDelegate(this));
   setTabKeyNavigation(true);
   setShowGrid(true);
   setWordWrap(false);

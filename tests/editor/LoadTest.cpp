@@ -1,7 +1,9 @@
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QMimeData>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QUrl>
 
@@ -138,6 +140,19 @@ TEST_F(LoadTest, TagEdgeCasesInTheRow) {
   EXPECT_EQ(Cell(1, 1), "");
   EXPECT_EQ(Cell(5, 2), " ");
   EXPECT_EQ(Cell(2, 3), QString::fromUtf8("Björk"));
+}
+
+TEST_F(LoadTest, YearOfZeroBytesIsKeptButShownEmpty) {
+  Tag zeros = kSong;
+  zeros.year = std::string(4, '\0');
+  window->AddFileToList(MakeQFile("zeros.mp3", &zeros), 0);
+  EXPECT_EQ(Cell(4, 1), QString(4, QChar(u'\0')));
+  TCellGrid* grid = window->SGListeMP3();
+  const QModelIndex year = grid->model()->index(0, 4);
+  const auto* delegate = qobject_cast<QStyledItemDelegate*>(grid->itemDelegate());
+  ASSERT_NE(delegate, nullptr);
+  EXPECT_EQ(delegate->displayText(year.data(), QLocale()), "");
+  EXPECT_EQ(delegate->displayText(grid->model()->index(0, 1).data(), QLocale()), "Title");
 }
 
 TEST_F(LoadTest, OnlyTheListTakesDropsAndOnlyOfLocalFiles) {

@@ -182,7 +182,7 @@ void TF_princ::SetUpWindow() {
   connect(ui->B_deduire, &QPushButton::clicked, this, &TF_princ::B_deduireClick);
   connect(ui->B_NomFichier, &QPushButton::clicked, this, &TF_princ::B_NomFichierClick);
 
-  // The client area keeps the design's size below the menu and above the progress line.
+  // The client area keeps its laid-out size below the menu and above the progress line.
   ui->ClientArea->installEventFilter(this);
   const int extra = menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
   setMinimumSize(kClientWidth, kClientHeight + extra);

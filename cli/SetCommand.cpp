@@ -5,7 +5,6 @@
 #include "cli/Reporter.h"
 #include "cli/TagText.h"
 #include "cli/TagWrite.h"
-#include "cli/TrackByte.h"
 
 namespace cli {
 
@@ -35,6 +34,7 @@ ConvertedEdit Convert(const TagEdit& edit) {
   take(edit.year, "year", out.fields.year);
   take(edit.comment, "comment", out.fields.comment);
   out.fields.genre = edit.genre;
+  out.fields.track = edit.track;
   return out;
 }
 
@@ -51,10 +51,6 @@ int Set(const SetOptions& options) {
       reporter.Fail(path, file.Reason());
     } else if (std::string error = WriteTag(file, converted.fields); !error.empty()) {
       reporter.Fail(path, error);
-    } else if (options.edit.track) {
-      if (int code = WriteTrackByte(file.Record().FileName(), *options.edit.track); code != 0) {
-        reporter.Fail(path, "track not written: " + SystemMessage(code));
-      }
     }
     reporter.FileDone();
   }

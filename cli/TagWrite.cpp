@@ -15,7 +15,7 @@ void StartEmptyTag(mpeg::TMPEGAudio& audio) {
   audio.SetYear("");
   audio.SetComment("");
   audio.SetGenreNr(255);
-  // Track is already 0: the analysis found no tag.
+  audio.SetTrack(0);
 }
 
 // Result of SaveTag or StripTag, and of the analysis each ends with, as a reason.
@@ -45,6 +45,7 @@ std::string WriteTag(AudioFile& file, const LatinEdit& edit) {
   if (edit.year) audio.SetYear(*edit.year);
   if (edit.comment) audio.SetComment(*edit.comment);
   if (edit.genre) audio.SetGenreNr(*edit.genre);
+  if (edit.track) audio.SetTrack(*edit.track);
   return RunTagOperation(file, [](mpeg::TMPEGAudio& a) { return a.SaveTag(); });
 }
 

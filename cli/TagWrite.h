@@ -12,6 +12,7 @@ namespace cli {
 struct LatinEdit {
   std::optional<std::string> title, artist, album, year, comment;
   std::optional<std::uint8_t> genre;
+  std::optional<std::uint8_t> track;
 };
 
 // Saves the loaded file's tag with `edit` laid over it. A file without a tag starts from an

@@ -124,6 +124,10 @@ void TMPEGAudio::SetGenreNr(std::uint8_t value) {
   Change(data_.GenreNr, value);
 }
 
+void TMPEGAudio::SetTrack(std::uint8_t value) {
+  Change(data_.Track, value);
+}
+
 void TMPEGAudio::RefreshDisplayText() {
   displayText_ = ExpandMacros(TextTemplate);
 }

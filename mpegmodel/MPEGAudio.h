@@ -71,6 +71,8 @@ class TMPEGAudio {
   void SetYear(const std::string& value);
   void SetComment(const std::string& value);
   void SetGenreNr(std::uint8_t value);
+  // Not used by the window, whose rows have no track column; the command line sets it.
+  void SetTrack(std::uint8_t value);
 
   // TextTemplate-style expansion of any template for this record (macro engine).
   std::string ExpandMacros(const std::string& tmpl) const;

@@ -67,6 +67,16 @@ TEST_F(TagWriterTest, ReplacesATagInPlace) {
   EXPECT_EQ(audio_.Data().Track, 3);  // written back unchanged
 }
 
+TEST_F(TagWriterTest, SetTrackWritesTheTrackByte) {
+  const std::string old = TagBytes("Old", "Old artist", "Old album", "1999", "Old", 3, 80);
+  const std::string path = Load(audioBytes_ + old);
+  audio_.SetTrack(12);
+  EXPECT_EQ(audio_.SaveTag(), 0);
+  EXPECT_EQ(ReadFile(path),
+            audioBytes_ + TagBytes("Old", "Old artist", "Old album", "1999", "Old", 12, 80));
+  EXPECT_EQ(audio_.Data().Track, 12);
+}
+
 TEST_F(TagWriterTest, SavingTwiceLeavesOneTag) {
   const std::string path = Load(audioBytes_);
   audio_.SetTitle("Once");

@@ -120,17 +120,24 @@ class PosixFileSystem final : public FileSystem {
  public:
   bool Exists(const std::string& path) override {
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
+    if (::stat(path.c_str(), &info) != 0) return false;
+    // The model asks this right before opening the same path: that look serves the open too.
+    lastLook_.path = path;
+    lastLook_.mode = info.st_mode;
+    return true;
   }
 
   std::unique_ptr<File> Open(const std::string& path, bool writable, int& error) override {
     // Look before opening, so that a FIFO or a device is never opened at all; look again at
     // what was opened, in case the path changed in between.
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
+    if (lastLook_.path == path) {
+      info.st_mode = lastLook_.mode;
+    } else if (::stat(path.c_str(), &info) != 0) {
       error = errno;
       return nullptr;
     }
+    lastLook_.path.clear();
     if (!S_ISREG(info.st_mode)) {
       error = NotRegularError(info.st_mode);
       return nullptr;
@@ -167,7 +174,17 @@ class PosixFileSystem final : public FileSystem {
     }
     return 0;
   }
+
+ private:
+  struct Look {
+    std::string path;
+    mode_t mode = 0;
+  };
+  // One per thread: a look taken on one thread never stands for an open on another.
+  static thread_local Look lastLook_;
 };
+
+thread_local PosixFileSystem::Look PosixFileSystem::lastLook_;
 
 }  // namespace
 

@@ -10,17 +10,6 @@
 
 namespace testfiles {
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "merliva-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
 int FrameLength(const FrameKind& kind) {
   mpeg::TAudioData data;
   data.Length = 1000000;
@@ -90,18 +79,6 @@ Tag ParseTag(const std::string& bytes, bool* hasTag) {
   tag.track = static_cast<std::uint8_t>(raw[126]);
   tag.genre = static_cast<std::uint8_t>(raw[127]);
   return tag;
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 bool FileExists(const std::string& path) {

@@ -4,23 +4,14 @@
 #include <cstdint>
 #include <string>
 
+#include "ScratchFiles.h"
+
 // Files for tests that touch the disk: a scoped folder and MPEG audio built byte by byte.
 namespace testfiles {
 
-// A fresh folder that is removed with everything in it when the object goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& Path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
 
 using HeaderBytes = std::array<std::uint8_t, 4>;
 
@@ -51,8 +42,6 @@ std::string TagBytes(const Tag& tag);
 // and the comment taken whole); empty `title` and genre 0 when there is no "TAG" there.
 Tag ParseTag(const std::string& bytes, bool* hasTag = nullptr);
 
-void WriteFile(const std::string& path, const std::string& bytes);
-std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
 
 }  // namespace testfiles

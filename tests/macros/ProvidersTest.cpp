@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
+#include "ScratchFiles.h"
 #include "mpegmodel/MpegModel.h"
 #include "mpegmodel/macros/Formatting.h"
 #include "mpegmodel/macros/Providers.h"
@@ -81,11 +81,10 @@ class ProvidersTest : public ::testing::Test {
     return record;
   }
 
-  macrotest::TempFolder folder;
+  testsupport::TempDir folder;
 };
 
 TEST_F(ProvidersTest, AFileWithATag) {
-  ASSERT_TRUE(folder.Ok());
   const auto record = Analysed("l3-mpeg1-cbr128-js-id3v1.mp3", "Some Band - Some Song.mp3");
   ASSERT_TRUE(record->HasTag());
   ExpectValues(*record, {
@@ -140,7 +139,6 @@ TEST_F(ProvidersTest, AFileWithATag) {
 }
 
 TEST_F(ProvidersTest, AFileWithoutATag) {
-  ASSERT_TRUE(folder.Ok());
   const auto record = Analysed("l3-mpeg1-cbr128-js.mp3", "track01.mp3");
   ASSERT_FALSE(record->HasTag());
   ExpectValues(*record, {
@@ -170,7 +168,6 @@ TEST_F(ProvidersTest, AFileWithoutATag) {
 }
 
 TEST_F(ProvidersTest, NamesOfTheFormArtistHyphenTitle) {
-  ASSERT_TRUE(folder.Ok());
   struct Case {
     std::string name, extractedArtist, extractedTitle;
   };
@@ -198,7 +195,6 @@ TEST_F(ProvidersTest, NamesOfTheFormArtistHyphenTitle) {
 }
 
 TEST_F(ProvidersTest, ATagWithAnEmptyArtistIsNotGuessedFromTheName) {
-  ASSERT_TRUE(folder.Ok());
   const auto record = Analysed("l3-mpeg1-cbr128-js.mp3", "Name Artist - Name Title.mp3",
                                std::nullopt, TagBytes("Tag Title", "", 3));
   ASSERT_TRUE(record->HasTag());
@@ -211,7 +207,6 @@ TEST_F(ProvidersTest, ATagWithAnEmptyArtistIsNotGuessedFromTheName) {
 }
 
 TEST_F(ProvidersTest, PathsEnterAsLatin1) {
-  ASSERT_TRUE(folder.Ok());
   const auto record =
       Analysed("l3-mpeg1-cbr128-js.mp3", "Caf\xC3\xA9 - Na\xC3\xAFve \xE6\x97\xA5.mp3");
   ExpectValues(*record, {{"FN", "Caf\xE9 - Na\xEFve ?.mp3"},
@@ -223,7 +218,6 @@ TEST_F(ProvidersTest, PathsEnterAsLatin1) {
 }
 
 TEST_F(ProvidersTest, AVariableBitRateFile) {
-  ASSERT_TRUE(folder.Ok());
   const auto record = Analysed("l3-mpeg1-vbr-xing.mp3", "vbr.mp3");
   ExpectValues(*record, {{"BR", "VBR"},
                          {"D", "1"},
@@ -239,7 +233,6 @@ TEST_F(ProvidersTest, AVariableBitRateFile) {
 }
 
 TEST_F(ProvidersTest, StreamParametersOfOtherFiles) {
-  ASSERT_TRUE(folder.Ok());
   struct Case {
     std::string fixture;
     std::vector<Value> values;
@@ -289,7 +282,6 @@ TEST_F(ProvidersTest, StreamParametersOfOtherFiles) {
 }
 
 TEST_F(ProvidersTest, LongFilesShowGroupedAndRoundedNumbers) {
-  ASSERT_TRUE(folder.Ok());
   // 8 kbit/s: 1000 bytes a second.
   const auto hour = Analysed("l3-mpeg25-cbr8-mono.mp3", "hour.mp3", 3725000);
   ExpectValues(*hour, {{"D", "3725"},
@@ -326,7 +318,6 @@ TEST_F(ProvidersTest, LongFilesShowGroupedAndRoundedNumbers) {
 }
 
 TEST_F(ProvidersTest, AMissingFile) {
-  ASSERT_TRUE(folder.Ok());
   TMPEGAudio record;
   record.OnOpenError = nullptr;
   record.AssignFileName(folder.File("Missing Artist - Missing Song.mp3"));
@@ -361,7 +352,6 @@ TEST_F(ProvidersTest, AMissingFile) {
 }
 
 TEST_F(ProvidersTest, AnAnalysisRefreshesTheDisplayText) {
-  ASSERT_TRUE(folder.Ok());
   const std::string path = folder.File("tagged.mp3");
   std::filesystem::copy_file(FixturePath("l3-mpeg1-cbr128-js-id3v1.mp3"), path);
   TMPEGAudio record;

@@ -8,27 +8,14 @@
 
 #include "mpegmodel/MPEGAudio.h"
 #include "mpegmodel/Platform.h"
+#include "ScratchFiles.h"
 
 // Files, frames and platform seams for the model's tests.
 namespace modeltest {
 
-// A fresh folder, removed with everything in it when the object goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& Path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-void WriteFile(const std::string& path, const std::string& bytes);
-std::string ReadFile(const std::string& path);
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
 
 // Four header bytes in file order, from the header word.
 std::string HeaderBytes(std::uint32_t header);

@@ -186,7 +186,8 @@ def describe(path):
     if tag:
         for k in ("title", "artist", "album"):
             fact(f"ID3v1 {k}", f"«{tag[k]}»")
-        fact("ID3v1 year", f"«{tag['year']}»")
+        # Zero bytes are shown as \0 so that this page stays text.
+        fact("ID3v1 year", "«" + tag["year"].replace("\0", "\\0") + "»")
         fact("ID3v1 comment", f"«{tag['comment']}» ({len(tag['comment'])} characters)")
         fact("ID3v1 byte 125 / track (byte 126) / genre (byte 127)",
              f"{tag['byte125']} / {tag['track']} / {tag['genre']}")

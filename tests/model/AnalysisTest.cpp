@@ -1,3 +1,4 @@
+#include <ostream>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -195,6 +196,9 @@ struct TagCase {
   std::uint8_t track, genre;
 };
 
+// Test names show the case name, not the bytes of the case.
+void PrintTo(const TagCase& c, std::ostream* os) { *os << c.name; }
+
 std::string WithByte(std::string tag, std::size_t position, char value) {
   tag[position] = value;
   return tag;
@@ -282,6 +286,9 @@ struct XingCase {
   std::uint16_t duration;
   int averageFrameLength;  // -1: Length div frame count
 };
+
+// Test names show the case name, not the bytes of the case.
+void PrintTo(const XingCase& c, std::ostream* os) { *os << c.name; }
 
 class XingHeader : public AnalysisTest, public ::testing::WithParamInterface<XingCase> {};
 

@@ -1,3 +1,4 @@
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -32,6 +33,9 @@ struct Expected {
   Stream stream;
   std::optional<Tag> tag;
 };
+
+// Test names show the case name, not the bytes of the case.
+void PrintTo(const Expected& c, std::ostream* os) { *os << c.stream.file; }
 
 std::string FixturePath(const std::string& name) {
   return std::string(MERLIVA_TEST_DATA) + "/" + name;

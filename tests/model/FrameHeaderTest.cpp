@@ -1,3 +1,4 @@
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -26,6 +27,9 @@ struct DecodedCase {
   bool errorProt, copyright, original, padding;
   std::uint16_t frameLength, duration;
 };
+
+// Test names show the case name, not the bytes of the case.
+void PrintTo(const DecodedCase& c, std::ostream* os) { *os << c.name; }
 
 class DecodeValidHeader : public ::testing::TestWithParam<DecodedCase> {};
 
@@ -105,6 +109,9 @@ struct RejectedCase {
   std::int32_t length;
   std::int32_t fileDate;
 };
+
+// Test names show the case name, not the bytes of the case.
+void PrintTo(const RejectedCase& c, std::ostream* os) { *os << c.name; }
 
 class DecodeRejectedHeader : public ::testing::TestWithParam<RejectedCase> {};
 

@@ -1,3 +1,4 @@
+#include <ostream>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -117,6 +118,9 @@ struct ImageCase {
   std::string commentPlace;  // bytes 97 to 125
 };
 
+// Test names show the case name, not the bytes of the case.
+void PrintTo(const ImageCase& c, std::ostream* os) { *os << c.name; }
+
 class TagImage : public TagWriterTest, public ::testing::WithParamInterface<ImageCase> {};
 
 TEST_P(TagImage, IsByteExact) {
@@ -227,6 +231,9 @@ struct FailureCase {
   FaultyFileSystem::Faults faults;
   int error;
 };
+
+// Test names show the case name, not the bytes of the case.
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 FaultyFileSystem::Faults WriteStopsAfter(std::int64_t bytes) {
   FaultyFileSystem::Faults faults;

@@ -41,7 +41,7 @@ struct Outcome {
 
 struct Failed {};
 
-// The analysis of `bytes` step by step as the design tells it, with the agreed changes: a
+// The analysis of `bytes` done the plain way, one byte at a time, with the agreed changes: a
 // leading ID3v2 tag skipped, samples per frame by version and layer.
 Outcome PlainAnalysis(const std::string& bytes, const std::string& path, std::int32_t fileDate,
                       std::int64_t scanLimit) {

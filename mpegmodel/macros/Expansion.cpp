@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -32,8 +33,19 @@ struct ItemValue {
   bool OptionsRead = true;  // false when the item stays as written
 };
 
-std::string ItemField(const std::string& inner, int n) {
-  return TrimBoth(GetField(inner, n, FieldSeparators()));
+// The five fields of an item text, each trimmed; a missing field is empty. One pass over the
+// text gives what GetField gives field by field.
+std::array<std::string, 5> ItemFields(std::string_view inner) {
+  std::array<std::string, 5> fields;
+  std::size_t n = 0;
+  std::size_t from = 0;
+  while (n < fields.size()) {
+    const std::size_t comma = inner.find(',', from);
+    fields[n++] = TrimBoth(std::string(inner.substr(from, comma - from)));
+    if (comma == std::string_view::npos) break;
+    from = comma + 1;
+  }
+  return fields;
 }
 
 // The first character of the upper-cased field when it is one of `letters`; 0 otherwise.
@@ -131,7 +143,8 @@ class TemplateExpander {
   std::string Item(const std::string& itemText) {
     const char delimiter = registry_.Delimiter;
     std::string inner = itemText.size() >= 2 ? itemText.substr(1, itemText.size() - 2) : "";
-    const std::string name = UpperCaseAscii(ItemField(inner, 1));
+    const auto fields = ItemFields(inner);
+    const std::string name = UpperCaseAscii(fields[0]);
     if (name.empty()) return std::string(1, delimiter);
 
     ItemValue item;
@@ -140,18 +153,22 @@ class TemplateExpander {
     } else if (!MacroValue(name, inner, item)) {
       return item.Value;
     }
-    if (!item.OptionsRead) inner.clear();
+    // An item left as written gives no option.
+    static const std::string kNoOption;
+    const auto option = [&](int n) -> const std::string& {
+      return item.OptionsRead ? fields[n - 1] : kNoOption;
+    };
 
-    int width = WidthOption(ItemField(inner, 3));
-    char align = OptionLetter(ItemField(inner, 2), "LRCT");
+    int width = WidthOption(option(3));
+    char align = OptionLetter(option(2), "LRCT");
     if (align == 0) {
       // A width written without an alignment letter is ignored.
       align = item.DefaultAlign;
       width = 0;
     }
-    const std::string fillField = ItemField(inner, 4);
+    const std::string& fillField = option(4);
     const char fill = fillField.empty() ? ' ' : fillField[0];
-    const char caseLetter = OptionLetter(ItemField(inner, 5), "NULCF");
+    const char caseLetter = OptionLetter(option(5), "NULCF");
 
     std::string value =
         ApplyCase(std::move(item.Value), caseLetter != 0 ? caseLetter : item.DefaultCase);

@@ -17,20 +17,20 @@ struct TAudioData {
   BoundedText<30> Comment;
   std::uint8_t GenreNr = 0;
   std::uint8_t Track = 0;
-  std::uint16_t Duration = 0;  // seconds
-  std::int32_t Length = 0;     // bytes; saturates at INT32_MAX for larger files
-  std::uint8_t Version = 0;    // 0 unknown, 1 MPEG 1, 2 MPEG 2, 3 MPEG 2.5
-  std::uint8_t Layer = 0;      // 0 unknown, 1..3 Layer I..III
-  std::int32_t SampleRate = 0; // Hz
-  std::int32_t BitRate = 0;    // kbit/s; -1 marks a file with a Xing header
-  std::uint8_t Mode = 0;       // 0 stereo, 1 joint stereo, 2 dual channel, 3 single channel
+  std::uint16_t Duration = 0;   // seconds
+  std::int32_t Length = 0;      // bytes; saturates at INT32_MAX for larger files
+  std::uint8_t Version = 0;     // 0 unknown, 1 MPEG 1, 2 MPEG 2, 3 MPEG 2.5
+  std::uint8_t Layer = 0;       // 0 unknown, 1..3 Layer I..III
+  std::int32_t SampleRate = 0;  // Hz
+  std::int32_t BitRate = 0;     // kbit/s; -1 marks a file with a Xing header
+  std::uint8_t Mode = 0;        // 0 stereo, 1 joint stereo, 2 dual channel, 3 single channel
   bool Copyright = false;
   bool Original = false;
   bool ErrorProt = false;
   bool Padding = false;
   std::uint16_t FrameLength = 0;
   BoundedText<255> FileName;
-  std::int32_t FileDate = 0;   // packed DOS date-time, local time; -1 when unknown
+  std::int32_t FileDate = 0;  // packed DOS date-time, local time; -1 when unknown
   BoundedText<20> VolumeLabel;
 };
 

@@ -1,4 +1,3 @@
-#include <ostream>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,6 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <limits>
+#include <ostream>
 #include <random>
 
 #include "ModelTestSupport.h"
@@ -197,7 +197,9 @@ struct TagCase {
 };
 
 // Test names show the case name, not the bytes of the case.
-void PrintTo(const TagCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TagCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 std::string WithByte(std::string tag, std::size_t position, char value) {
   tag[position] = value;
@@ -288,7 +290,9 @@ struct XingCase {
 };
 
 // Test names show the case name, not the bytes of the case.
-void PrintTo(const XingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const XingCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class XingHeader : public AnalysisTest, public ::testing::WithParamInterface<XingCase> {};
 

@@ -1,8 +1,8 @@
-#include <ostream>
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <optional>
+#include <ostream>
 
 #include "ModelTestSupport.h"
 #include "mpegmodel/MPEGAudio.h"
@@ -35,7 +35,9 @@ struct Expected {
 };
 
 // Test names show the case name, not the bytes of the case.
-void PrintTo(const Expected& c, std::ostream* os) { *os << c.stream.file; }
+void PrintTo(const Expected& c, std::ostream* os) {
+  *os << c.stream.file;
+}
 
 std::string FixturePath(const std::string& name) {
   return std::string(MERLIVA_TEST_DATA) + "/" + name;

@@ -1,7 +1,7 @@
-#include <ostream>
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <ostream>
 
 #include "mpegmodel/FrameHeader.h"
 
@@ -29,7 +29,9 @@ struct DecodedCase {
 };
 
 // Test names show the case name, not the bytes of the case.
-void PrintTo(const DecodedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DecodedCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DecodeValidHeader : public ::testing::TestWithParam<DecodedCase> {};
 
@@ -111,7 +113,9 @@ struct RejectedCase {
 };
 
 // Test names show the case name, not the bytes of the case.
-void PrintTo(const RejectedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RejectedCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DecodeRejectedHeader : public ::testing::TestWithParam<RejectedCase> {};
 

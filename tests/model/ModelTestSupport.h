@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "ScratchFiles.h"
 #include "mpegmodel/MPEGAudio.h"
 #include "mpegmodel/Platform.h"
-#include "ScratchFiles.h"
 
 // Files, frames and platform seams for the model's tests.
 namespace modeltest {

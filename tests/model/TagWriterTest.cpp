@@ -1,9 +1,9 @@
-#include <ostream>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ostream>
 
 #include "ModelTestSupport.h"
 #include "mpegmodel/IoError.h"
@@ -119,7 +119,9 @@ struct ImageCase {
 };
 
 // Test names show the case name, not the bytes of the case.
-void PrintTo(const ImageCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ImageCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class TagImage : public TagWriterTest, public ::testing::WithParamInterface<ImageCase> {};
 
@@ -233,7 +235,9 @@ struct FailureCase {
 };
 
 // Test names show the case name, not the bytes of the case.
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 FaultyFileSystem::Faults WriteStopsAfter(std::int64_t bytes) {
   FaultyFileSystem::Faults faults;

@@ -7,18 +7,15 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "CellGrid.h"
 #include "ModalSeam.h"
+#include "ScratchFiles.h"
 #include "U_princ.h"
 #include "mpegmodel/MpegModel.h"
 
@@ -30,29 +27,19 @@ constexpr int kMostRows = 65533;
 class Corpus {
  public:
   explicit Corpus(int count) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "merliva-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
-    folder_ = pattern;
-    std::ifstream in(MERLIVA_FIXTURE, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (bytes.empty()) throw std::runtime_error("fixture missing");
+    const std::string bytes = testsupport::ReadFile(MERLIVA_FIXTURE);
     for (int i = 0; i < count; ++i) {
-      const std::string path = folder_ + "/song " + std::to_string(i) + ".mp3";
-      std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+      const std::string path = folder_.File("song " + std::to_string(i) + ".mp3");
+      testsupport::WriteFile(path, bytes);
       paths_.push_back(path);
       names_ << QString::fromStdString(path);
     }
-  }
-  ~Corpus() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
   }
   const std::vector<std::string>& Paths() const { return paths_; }
   const QStringList& Names() const { return names_; }
 
  private:
-  std::string folder_;
+  testsupport::TempDir folder_;
   std::vector<std::string> paths_;
   QStringList names_;
 };

@@ -7,19 +7,6 @@
 
 namespace benchmodel {
 
-// A folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes ReadFile(const std::filesystem::path& path);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "Corpus.h"
 #include "CountingFileSystem.h"
+#include "ScratchFiles.h"
 #include "mpegmodel/MpegModel.h"
 
 namespace {
@@ -24,7 +26,7 @@ constexpr int kCorpusSize = 2000;
 constexpr std::size_t kBigFile = 50u * 1000 * 1000;
 
 struct Files {
-  benchmodel::TempFolder folder;
+  testsupport::TempDir folder;
   std::vector<std::string> corpus;
   std::string noise;
   std::string repeatedHeader;
@@ -220,9 +222,9 @@ int main(int argc, char** argv) {
   mpeg::MpegModelStartup();
 
   Files files;
-  files.corpus = benchmodel::MakeCorpus(MERLIVA_FIXTURES, files.folder.path(), kCorpusSize);
+  files.corpus = benchmodel::MakeCorpus(MERLIVA_FIXTURES, files.folder.Path(), kCorpusSize);
   const auto big = [&files](const char* name, const benchmodel::Bytes& bytes) {
-    const auto path = files.folder.path() / name;
+    const auto path = std::filesystem::path(files.folder.Path()) / name;
     benchmodel::WriteFile(path, bytes);
     return path.string();
   };

@@ -2,6 +2,8 @@
 
 // The commands the window and the command line share, over the TagGrid interface.
 #include "commands/DeduceTags.h"
+#include "commands/ExportList.h"
+#include "commands/ExportTemplate.h"
 #include "commands/RenameFiles.h"
 #include "commands/RowCells.h"
 #include "commands/TagGrid.h"

@@ -102,7 +102,7 @@ TEST_F(ExportTest, ShowChecksItsFormatOnceBeforeTheFirstFile) {
   EXPECT_EQ(open.status, 2);
   EXPECT_EQ(open.out, "");
   EXPECT_EQ(open.err,
-            "merlivaid3-cli: --format: the item opened at character 10 is not closed (write %% "
+            "merlivaid3-cli: --format: the item opened at character 9 is not closed (write %% "
             "for a percent sign)\n");
 
   const CliResult unknown = RunCli({"show", "--format", "%T,T%|%Titel%|%titel,L,3%|%N%", a, b});

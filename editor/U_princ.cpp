@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
@@ -17,6 +18,7 @@
 #include <cstring>
 
 #include "CellGrid.h"
+#include "ListExport.h"
 #include "ListTagGrid.h"
 #include "ModalSeam.h"
 #include "U_modif.h"
@@ -171,6 +173,7 @@ void TF_princ::SetUpWindow() {
 
   connect(ui->Nouveau1, &QAction::triggered, this, &TF_princ::Nouveau1Click);
   connect(ui->Ouvrir1, &QAction::triggered, this, &TF_princ::Ouvrir1Click);
+  AddExportAction();
   connect(ui->Quitter1, &QAction::triggered, this, &TF_princ::Quitter1Click);
   connect(ui->B_Titre, &QPushButton::clicked, this, &TF_princ::B_TitreClick);
   connect(ui->B_Artiste, &QPushButton::clicked, this, &TF_princ::B_ArtisteClick);
@@ -192,6 +195,16 @@ void TF_princ::SetUpWindow() {
     move(area.center() - QPoint(width() / 2, height() / 2));
   }
   ui->B_Artiste->setFocus();
+}
+
+// "Exporter la liste…" follows "Ouvrir..." in the menu Fichier.
+void TF_princ::AddExportAction() {
+  auto* Exporter1 = new QAction(QStringLiteral("&Exporter la liste\u2026"), this);
+  Exporter1->setObjectName(QStringLiteral("Exporter1"));
+  const QList<QAction*> entries = ui->Fichier1->actions();
+  const auto after = entries.indexOf(ui->Ouvrir1);
+  ui->Fichier1->insertAction(after + 1 < entries.size() ? entries[after + 1] : nullptr, Exporter1);
+  connect(Exporter1, &QAction::triggered, this, &TF_princ::Exporter1Click);
 }
 
 void TF_princ::SetUpGrids() {
@@ -347,6 +360,54 @@ void TF_princ::Ouvrir1Click() {
     names = OpenDialog1.selectedFiles();
   }
   LoadFiles(names);
+}
+
+// The list's files in the order of its rows, through a built-in template: the file type
+// chosen in the save dialog is the format.
+void TF_princ::Exporter1Click() {
+  if (!CanStart()) return;
+  Work work(*this);
+  QString path;
+  const TExportFormat* format = nullptr;
+  {
+    QFileDialog SaveDialog1(this);
+    SaveDialog1.setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1.setWindowTitle(QStringLiteral("Exporter la liste"));
+    SaveDialog1.setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1.setFileMode(QFileDialog::AnyFile);
+    QStringList filters;
+    for (const TExportFormat& each : ExportFormats()) filters << each.filter;
+    SaveDialog1.setNameFilters(filters);
+    if (modal::Exec(SaveDialog1) != QDialog::Accepted) return;
+    const auto chosen = filters.indexOf(SaveDialog1.selectedNameFilter());
+    if (SaveDialog1.selectedFiles().isEmpty() || chosen < 0) return;
+    path = SaveDialog1.selectedFiles().front();
+    format = &ExportFormats()[chosen];
+    // A name given without a suffix takes the chosen format's.
+    if (QFileInfo(path).suffix().isEmpty()) path += u'.' + format->suffix;
+  }
+  std::vector<mpeg::TMPEGAudio> files;
+  try {
+    TListTagGrid grid(*this);
+    const int total = grid.FileRowCount();
+    for (int row = 1; row <= total && !stopRequested_; ++row) {
+      ShowProgress(row, total);
+      SharedAudio->AssignFileName(grid.Cell(row, cmds::kPathColumn));
+      // A file that cannot be read was just reported by the analysis: it is left out.
+      if (SharedAudio->IsValid()) files.push_back(*SharedAudio);
+    }
+  } catch (const std::exception& error) {
+    ReportError(error);
+    return;
+  }
+  if (stopRequested_) return;
+  const QString fault = WriteListExport(*format, files, path);
+  if (!fault.isEmpty()) {
+    modal::Message(
+        this, QMessageBox::Critical, Title(),
+        QStringLiteral("Impossible d'\u00e9crire \u00ab %1 \u00bb : %2").arg(path, fault),
+        QMessageBox::Ok);
+  }
 }
 
 void TF_princ::Nouveau1Click() {

@@ -57,6 +57,7 @@ class TF_princ : public QMainWindow {
   void Ouvrir1Click();
   void Nouveau1Click();
   void Quitter1Click();
+  void Exporter1Click();
   void B_TitreClick();
   void B_ArtisteClick();
   void B_AlbumClick();
@@ -77,6 +78,7 @@ class TF_princ : public QMainWindow {
 
   void SetUpGrids();
   void SetUpWindow();
+  void AddExportAction();
   void FormCreate();
   void FormClose();
   bool CanStart() const;

@@ -132,13 +132,14 @@ TEST_F(StartTest, MenuHasTheFileEntriesInOrder) {
   ASSERT_EQ(top.size(), 1);
   EXPECT_EQ(top[0]->text(), "&Fichier");
   const QList<QAction*> items = top[0]->menu()->actions();
-  ASSERT_EQ(items.size(), 4);
+  ASSERT_EQ(items.size(), 5);
   EXPECT_EQ(items[0]->text(), "&Nouveau");
   EXPECT_EQ(items[0]->objectName(), "Nouveau1");
   EXPECT_EQ(items[1]->text(), "&Ouvrir...");
-  EXPECT_TRUE(items[2]->isSeparator());
-  EXPECT_EQ(items[2]->objectName(), "N1");
-  EXPECT_EQ(items[3]->text(), "&Quitter");
+  EXPECT_EQ(items[2]->text(), QString::fromUtf8("&Exporter la liste\u2026"));
+  EXPECT_TRUE(items[3]->isSeparator());
+  EXPECT_EQ(items[3]->objectName(), "N1");
+  EXPECT_EQ(items[4]->text(), "&Quitter");
   for (QAction* item : items) EXPECT_TRUE(item->shortcut().isEmpty());
 }
 

@@ -12,12 +12,12 @@ namespace cmds {
 
 namespace {
 
-// The escapes see the engine's text: Latin-1, one byte a character.
+// The escapes touch ASCII bytes only, so they serve any ASCII-based text the engine gives.
 std::string EscapeLine(const std::string& value) {
   std::string out = value;
   for (char& c : out) {
     const auto code = static_cast<unsigned char>(c);
-    if (code < 0x20 || (code >= 0x7F && code <= 0x9F)) c = ' ';
+    if (code < 0x20 || code == 0x7F) c = ' ';
   }
   return out;
 }

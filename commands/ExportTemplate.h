@@ -9,7 +9,7 @@ namespace cmds {
 // How a document format keeps the values of its items from breaking it.
 enum class ExportEscape {
   kNone,
-  kLine,  // control characters become spaces: a value stays on its line (playlists, text)
+  kLine,  // ASCII control characters become spaces: a value stays on its line (playlists, text)
   kCsv,   // RFC 4180: a value holding a comma, a quote or a line break is quoted
   kHtml,  // & < > " ' become entities
 };

@@ -125,6 +125,15 @@ TEST_F(ExportListTest, TextAlignsColumnsInCharactersAndAddsUpTheList) {
                 "Fichiers : 3, artistes : 2, dur\u00e9e : 00:00:15, taille : 0.2 Mo\n");
 }
 
+TEST_F(ExportListTest, APlaylistEntryStaysOnItsLinesWhateverTheTagHolds) {
+  files.clear();
+  Add(dir.File("music/n.mp3"), Tag{"Two\nLines\r\x7F", "A\tB", "", "", "", 0, 255});
+  EXPECT_EQ(Export("m3u"),
+            "#EXTM3U\n"
+            "#EXTINF:5,A B - Two Lines  \n"
+            "../music/n.mp3\n");
+}
+
 TEST_F(ExportListTest, AnEmptyListGivesHeaderAndFooterWithZeros) {
   files.clear();
   EXPECT_EQ(Export("m3u"), "#EXTM3U\n");

@@ -4,6 +4,7 @@
 #include "commands/DeduceTags.h"
 #include "commands/ExportList.h"
 #include "commands/ExportTemplate.h"
+#include "commands/FolderFiles.h"
 #include "commands/RenameFiles.h"
 #include "commands/RowCells.h"
 #include "commands/TagGrid.h"

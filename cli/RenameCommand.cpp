@@ -48,6 +48,9 @@ void ShowPlan(const FileGrid& grid, Reporter& reporter) {
       case cmds::RenameOutcome::kRefused:
         reporter.Fail(entry.oldPath, RefusedReason(entry.newPath));
         break;
+      case cmds::RenameOutcome::kUnreadable:
+        reporter.Fail(entry.oldPath, SystemMessage(entry.error));
+        break;
     }
   }
 }

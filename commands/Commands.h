@@ -5,6 +5,7 @@
 #include "commands/ExportList.h"
 #include "commands/ExportTemplate.h"
 #include "commands/FolderFiles.h"
+#include "commands/ReadCheck.h"
 #include "commands/RenameFiles.h"
 #include "commands/RowCells.h"
 #include "commands/TagGrid.h"

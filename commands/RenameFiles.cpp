@@ -4,6 +4,7 @@
 #include <set>
 
 #include "commands/DeduceTags.h"
+#include "commands/ReadCheck.h"
 #include "mpegmodel/Platform.h"
 
 namespace cmds {
@@ -57,6 +58,8 @@ std::vector<PlannedRename> PlanRenames(const TagGrid& grid, const Progress& prog
 
     if (!StaysInFolder(entry.oldPath, entry.newPath)) {
       entry.outcome = RenameOutcome::kRefused;
+    } else if ((entry.error = ReadError(entry.oldPath)) != 0) {
+      entry.outcome = RenameOutcome::kUnreadable;
     } else if (entry.newPath == entry.oldPath) {
       entry.outcome = RenameOutcome::kUnchanged;
     } else if (taken.count(entry.newPath) != 0 || (vacated.count(entry.newPath) == 0 &&
@@ -88,8 +91,10 @@ void RenameFiles(TagGrid& grid, mpeg::TMPEGAudio& audio, const RenameFailure& on
       if (onFailure) onFailure(oldPath, newPath, 0);
       continue;
     }
-    int error = 0;
-    if (newPath == oldPath) {
+    int error = ReadError(oldPath);
+    if (error != 0) {
+      // Planned as failing: renaming it anyway would take a name the plan left to others.
+    } else if (newPath == oldPath) {
       // Renaming a file to its own name is no change; it counts as done while the file is there.
       if (!mpeg::platform::Files().Exists(oldPath)) error = ENOENT;
     } else {

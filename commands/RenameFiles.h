@@ -23,10 +23,11 @@ std::string NewFileName(const std::string& oldPath, const std::string& artist,
 bool StaysInFolder(const std::string& oldPath, const std::string& newPath);
 
 enum class RenameOutcome {
-  kRename,     // the file takes its new name
-  kUnchanged,  // the file already bears its new name
-  kTaken,      // a file of that name exists on disk or an earlier row takes it first
-  kRefused,    // the name would leave the folder (StaysInFolder)
+  kRename,      // the file takes its new name
+  kUnchanged,   // the file already bears its new name
+  kTaken,       // a file of that name exists on disk or an earlier row takes it first
+  kRefused,     // the name would leave the folder (StaysInFolder)
+  kUnreadable,  // the file is missing or cannot be read: it keeps its name, which stays free
 };
 
 struct PlannedRename {
@@ -34,6 +35,7 @@ struct PlannedRename {
   std::string oldPath;
   std::string newPath;
   RenameOutcome outcome = RenameOutcome::kRename;
+  int error = 0;  // for kUnreadable: the system's error number
 };
 
 // What RenameFiles would do with the rows as they stand, to show before asking. Analyses each
@@ -46,7 +48,9 @@ using RenameFailure =
     std::function<void(const std::string& oldPath, const std::string& newPath, int error)>;
 
 // "Mettre à jour les noms de fichier": renames the file of every row, in row order, inside its
-// own folder, never replacing an existing file, and refreshes each renamed row. The caller writes
+// own folder, never replacing an existing file, and refreshes each renamed row. A file that is
+// missing or cannot be read is not renamed (its error number goes to `onFailure`), as the plan
+// says. The caller writes
 // the tags first (WriteTags) after the user confirmed.
 void RenameFiles(TagGrid& grid, mpeg::TMPEGAudio& audio, const RenameFailure& onFailure,
                  const Progress& progress = {});

@@ -32,7 +32,7 @@ TEST_F(StartTest, BothGridsShowTheTitlesAndOneEmptyRow) {
     SCOPED_TRACE(grid->objectName().toStdString());
     ASSERT_EQ(grid->columnCount(), 7);
     for (int column = 0; column < 7; ++column) {
-      EXPECT_EQ(grid->horizontalHeaderItem(column)->text(), kTitles[column]);
+      EXPECT_EQ(grid->model()->headerData(column, Qt::Horizontal).toString(), kTitles[column]);
       EXPECT_EQ(window->Cell(grid, column, 0), kTitles[column]);
       EXPECT_EQ(window->Cell(grid, column, 1), "");
     }
@@ -127,20 +127,30 @@ TEST_F(StartTest, EveryButtonCaptionAndColumnTitleFits) {
   }
 }
 
-TEST_F(StartTest, MenuHasTheFileEntriesInOrder) {
+TEST_F(StartTest, MenuHasTheFileAndEditEntriesInOrder) {
   const QList<QAction*> top = window->menuBar()->actions();
-  ASSERT_EQ(top.size(), 1);
+  ASSERT_EQ(top.size(), 2);
   EXPECT_EQ(top[0]->text(), "&Fichier");
   const QList<QAction*> items = top[0]->menu()->actions();
   ASSERT_EQ(items.size(), 5);
   EXPECT_EQ(items[0]->text(), "&Nouveau");
   EXPECT_EQ(items[0]->objectName(), "Nouveau1");
   EXPECT_EQ(items[1]->text(), "&Ouvrir...");
+<<<<<<< HEAD
   EXPECT_EQ(items[2]->text(), QString::fromUtf8("&Exporter la liste\u2026"));
+=======
+  EXPECT_EQ(items[2]->text(), QString::fromUtf8("Ouvrir un &dossier…"));
+>>>>>>> 81d7e28 (Window for real folders: list model with ids, sorting, row removal, undo, keys, folders, one failure summary, Ignorer tout, close during a box; rename without hard links)
   EXPECT_TRUE(items[3]->isSeparator());
   EXPECT_EQ(items[3]->objectName(), "N1");
   EXPECT_EQ(items[4]->text(), "&Quitter");
   for (QAction* item : items) EXPECT_TRUE(item->shortcut().isEmpty());
+
+  EXPECT_EQ(top[1]->text(), QString::fromUtf8("&Édition"));
+  QStringList edit;
+  for (QAction* item : top[1]->menu()->actions()) edit << item->text();
+  EXPECT_EQ(edit,
+            (QStringList{"&Annuler", QString::fromUtf8("&Rétablir"), "", "Re&tirer de la liste"}));
 }
 
 TEST_F(StartTest, FocusStartsOnTheArtistButtonAndTabFollowsTheLayoutOrder) {
@@ -159,13 +169,13 @@ TEST_F(StartTest, FocusStartsOnTheArtistButtonAndTabFollowsTheLayoutOrder) {
   }
 }
 
-TEST_F(StartTest, GridsStretchWithTheWindowAndButtonsStay) {
+TEST_F(StartTest, GridsStretchWithTheWindowAndButtonsFollowItsBottom) {
   const QRect ecrit = Button("B_ecrit")->geometry();
   window->resize(window->width() + 120, window->height() + 40);
   QApplication::processEvents();
-  EXPECT_EQ(window->SGListeMP3()->geometry(), QRect(0, 40, 827, 129));
-  EXPECT_EQ(window->SGnouveau()->geometry(), QRect(0, 239, 827, 58));
-  EXPECT_EQ(Button("B_ecrit")->geometry(), ecrit);
+  EXPECT_EQ(window->SGListeMP3()->geometry(), QRect(0, 40, 827, 169));
+  EXPECT_EQ(window->SGnouveau()->geometry(), QRect(0, 279, 827, 58));
+  EXPECT_EQ(Button("B_ecrit")->geometry(), ecrit.translated(0, 40));
 }
 
 TEST_F(StartTest, NewValuesColumnZeroIsFixedAndOpensNothing) {

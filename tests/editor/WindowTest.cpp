@@ -1,5 +1,6 @@
 #include "WindowTest.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDropEvent>
@@ -10,6 +11,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include "FailureSummary.h"
 #include "ModalSeam.h"
 
 namespace editortest {
@@ -106,6 +108,32 @@ DialogAnswers::Answer TypeAndConfirm(const QString& text) {
     QTest::keyClick(dialog.E_modif(), Qt::Key_Delete);
     QTest::keyClicks(dialog.E_modif(), text);
   });
+}
+
+DialogAnswers::Answer PressNamed(const char* objectName) {
+  return [objectName](QDialog& dialog) {
+    auto* button = dialog.findChild<QAbstractButton*>(objectName);
+    if (!button) {
+      ADD_FAILURE() << "no button " << objectName;
+      return int(QDialog::Rejected);
+    }
+    button->click();
+    return dialog.result();
+  };
+}
+
+DialogAnswers::Answer ReadSummary(SummarySeen& seen) {
+  return [&seen](QDialog& dialog) {
+    auto* summary = qobject_cast<TFailureSummary*>(&dialog);
+    if (!summary) {
+      ADD_FAILURE() << "not the failure summary";
+      return int(QDialog::Rejected);
+    }
+    seen.heading = summary->Heading();
+    seen.lines = summary->Lines();
+    summary->accept();
+    return int(QDialog::Accepted);
+  };
 }
 
 WindowTest::WindowTest() : window(std::make_unique<TF_princ>()) {

@@ -55,6 +55,14 @@ DialogAnswers::Answer ChooseFiles(const QString& folder, const QStringList& name
 DialogAnswers::Answer CancelFileDialog();
 DialogAnswers::Answer InFieldDialog(std::function<void(TF_modif&)> act, bool ok = true);
 DialogAnswers::Answer TypeAndConfirm(const QString& text);  // replaces the edit's text by typing
+// Presses a message box button that is not a standard one, found by its object name.
+DialogAnswers::Answer PressNamed(const char* objectName);
+// Reads a failure summary and closes it with OK.
+struct SummarySeen {
+  QString heading;
+  QStringList lines;
+};
+DialogAnswers::Answer ReadSummary(SummarySeen& seen);
 
 // The window with its dialogs answered, over files in a fresh folder.
 class WindowTest : public ::testing::Test {

@@ -6,6 +6,7 @@
 #include "commands/DeduceTags.h"
 #include "commands/ReadCheck.h"
 #include "mpegmodel/Platform.h"
+#include "mpegmodel/RenameNoReplace.h"
 
 namespace cmds {
 
@@ -15,6 +16,13 @@ std::string NewNameOfRow(const TagGrid& grid, int row, const mpeg::TMPEGAudio& a
   return NewFileName(grid.Cell(row, kPathColumn), grid.Cell(row, kArtistColumn),
                      grid.Cell(row, kTitleColumn),
                      ExtensionFor(audio.VersionText(), audio.LayerText()));
+}
+
+// On a case-insensitive file system "Abc.mp3" is found as "abc.mp3" itself: no collision.
+bool OccupiedOnDisk(const PlannedRename& entry) {
+  if (!mpeg::platform::Files().Exists(entry.newPath)) return false;
+  static const mpeg::platform::RenameCalls calls = mpeg::platform::PosixRenameCalls();
+  return !mpeg::platform::IsCaseOnlyRename(calls, entry.oldPath, entry.newPath);
 }
 
 }  // namespace
@@ -62,8 +70,8 @@ std::vector<PlannedRename> PlanRenames(const TagGrid& grid, const Progress& prog
       entry.outcome = RenameOutcome::kUnreadable;
     } else if (entry.newPath == entry.oldPath) {
       entry.outcome = RenameOutcome::kUnchanged;
-    } else if (taken.count(entry.newPath) != 0 || (vacated.count(entry.newPath) == 0 &&
-                                                   mpeg::platform::Files().Exists(entry.newPath))) {
+    } else if (taken.count(entry.newPath) != 0 ||
+               (vacated.count(entry.newPath) == 0 && OccupiedOnDisk(entry))) {
       entry.outcome = RenameOutcome::kTaken;
     } else {
       entry.outcome = RenameOutcome::kRename;

@@ -31,15 +31,6 @@ bool SameButForCase(const std::string& a, const std::string& b) {
   return true;
 }
 
-// On a case-insensitive file system the new spelling finds the file itself; device and inode
-// cannot tell (FUSE exFAT gives them afresh), the names can: same folder, names equal but for
-// case, and no entry spelled exactly like the new name.
-bool CaseOnly(const RenameCalls& calls, const std::string& from, const std::string& to) {
-  const std::string folder = PathPart(to);
-  return PathPart(from) == folder && SameButForCase(NamePart(from), NamePart(to)) &&
-         !calls.holdsExactly(folder, NamePart(to));
-}
-
 // Some file systems take a rename between two spellings of one file as done without changing
 // anything; a temporary name in the same folder gets round that.
 int RenameCase(const RenameCalls& calls, const std::string& from, const std::string& to) {
@@ -61,6 +52,14 @@ int RenameCase(const RenameCalls& calls, const std::string& from, const std::str
 }
 
 }  // namespace
+
+// Device and inode cannot tell two spellings of one file apart (FUSE exFAT gives them afresh);
+// the names can.
+bool IsCaseOnlyRename(const RenameCalls& calls, const std::string& from, const std::string& to) {
+  const std::string folder = PathPart(to);
+  return PathPart(from) == folder && SameButForCase(NamePart(from), NamePart(to)) &&
+         !calls.holdsExactly(folder, NamePart(to));
+}
 
 RenameCalls PosixRenameCalls() {
   RenameCalls calls;
@@ -93,7 +92,7 @@ RenameCalls PosixRenameCalls() {
 int RenameNoReplaceWith(const RenameCalls& calls, const std::string& from, const std::string& to) {
   int error = calls.renameNoReplace(from, to);
   if (error == 0) return 0;
-  if (error == EEXIST && CaseOnly(calls, from, to)) return RenameCase(calls, from, to);
+  if (error == EEXIST && IsCaseOnlyRename(calls, from, to)) return RenameCase(calls, from, to);
   if (error != EINVAL && error != ENOSYS) return error;
 
   // A file system without the flag: a hard link never replaces either.
@@ -103,13 +102,13 @@ int RenameNoReplaceWith(const RenameCalls& calls, const std::string& from, const
     if (error != 0) calls.unlink(to);
     return error;
   }
-  if (error == EEXIST && CaseOnly(calls, from, to)) return RenameCase(calls, from, to);
+  if (error == EEXIST && IsCaseOnlyRename(calls, from, to)) return RenameCase(calls, from, to);
   if (error != EPERM && error != EOPNOTSUPP && error != ENOSYS) return error;
 
   // Neither the flag nor hard links: look, then rename. Another program could still create
   // `to` between the look and the rename; this file system offers nothing to close that gap.
   error = calls.look(to);
-  if (error == 0) return CaseOnly(calls, from, to) ? RenameCase(calls, from, to) : EEXIST;
+  if (error == 0) return IsCaseOnlyRename(calls, from, to) ? RenameCase(calls, from, to) : EEXIST;
   if (error != ENOENT) return error;
   return calls.rename(from, to);
 }

@@ -21,6 +21,11 @@ struct RenameCalls {
 
 RenameCalls PosixRenameCalls();
 
+// Whether `to` names `from` itself, only spelled in other letter case: same folder, names equal
+// but for case, and no entry spelled exactly like the new name. On a case-insensitive file system
+// such a `to` "exists", and is still no collision.
+bool IsCaseOnlyRename(const RenameCalls& calls, const std::string& from, const std::string& to);
+
 // Renames `from` to `to` without ever replacing another file: with the no-replace flag; where
 // the file system lacks it, through a hard link; where it refuses hard links too (FAT, exFAT
 // through FUSE, some network shares), by looking first. A rename that changes only the letter

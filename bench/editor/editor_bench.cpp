@@ -147,6 +147,7 @@ void BM_SortLargestList(benchmark::State& state) {
     }
     model.SetRow(row, cells);
   }
+  QApplication::processEvents();  // the first layout of the rows is not part of sorting
   Qt::SortOrder order = Qt::AscendingOrder;
   for (auto _ : state) {
     model.SortFileRows(column, order);

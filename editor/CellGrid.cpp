@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QStyledItemDelegate>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QTableView>
+#include <vector>
 
 #include "GridModel.h"
 

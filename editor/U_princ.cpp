@@ -459,8 +459,9 @@ void TF_princ::Exporter1Click() {
     TListTagGrid grid(*this);
     const int total = grid.FileRowCount();
     for (int row = 1; row <= total && !stopRequested_; ++row) {
-      ShowProgress(row, total);
-      SharedAudio->AssignFileName(grid.Cell(row, cmds::kPathColumn));
+      const std::string path = grid.Cell(row, cmds::kPathColumn);
+      ShowProgress(row, total, QFile::decodeName(QByteArray::fromStdString(path)));
+      SharedAudio->AssignFileName(path);
       // A file that cannot be read was just reported by the analysis: it is left out.
       if (SharedAudio->IsValid()) files.push_back(*SharedAudio);
     }

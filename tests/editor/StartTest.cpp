@@ -132,18 +132,15 @@ TEST_F(StartTest, MenuHasTheFileAndEditEntriesInOrder) {
   ASSERT_EQ(top.size(), 2);
   EXPECT_EQ(top[0]->text(), "&Fichier");
   const QList<QAction*> items = top[0]->menu()->actions();
-  ASSERT_EQ(items.size(), 5);
+  ASSERT_EQ(items.size(), 6);
   EXPECT_EQ(items[0]->text(), "&Nouveau");
   EXPECT_EQ(items[0]->objectName(), "Nouveau1");
   EXPECT_EQ(items[1]->text(), "&Ouvrir...");
-<<<<<<< HEAD
-  EXPECT_EQ(items[2]->text(), QString::fromUtf8("&Exporter la liste\u2026"));
-=======
   EXPECT_EQ(items[2]->text(), QString::fromUtf8("Ouvrir un &dossier…"));
->>>>>>> 81d7e28 (Window for real folders: list model with ids, sorting, row removal, undo, keys, folders, one failure summary, Ignorer tout, close during a box; rename without hard links)
-  EXPECT_TRUE(items[3]->isSeparator());
-  EXPECT_EQ(items[3]->objectName(), "N1");
-  EXPECT_EQ(items[4]->text(), "&Quitter");
+  EXPECT_EQ(items[3]->text(), QString::fromUtf8("&Exporter la liste\u2026"));
+  EXPECT_TRUE(items[4]->isSeparator());
+  EXPECT_EQ(items[4]->objectName(), "N1");
+  EXPECT_EQ(items[5]->text(), "&Quitter");
   for (QAction* item : items) EXPECT_TRUE(item->shortcut().isEmpty());
 
   EXPECT_EQ(top[1]->text(), QString::fromUtf8("&Édition"));

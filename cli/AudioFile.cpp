@@ -25,7 +25,7 @@ std::string Absolute(const std::string& path) {
 }  // namespace
 
 std::string SystemMessage(int errorCode) {
-  return std::strerror(errorCode);
+  return mpeg::platform::ErrorText(errorCode);
 }
 
 AudioFile::AudioFile() {
@@ -45,11 +45,6 @@ LoadResult AudioFile::Load(const std::string& path) {
   reason_.clear();
   analysisFailed_ = false;
   const std::string fullPath = mpeg::platform::FullPath(Absolute(path));
-  // The record keeps at most 255 bytes of a path; a cut path could name another file.
-  if (fullPath.size() > decltype(mpeg::TAudioData::FileName)::kMax) {
-    reason_ = "path longer than 255 bytes";
-    return LoadResult::kFailed;
-  }
   audio_.AssignFileName(fullPath);
   if (!TakeAnalysisFailure()) {
     if (audio_.IsValid()) return LoadResult::kOk;

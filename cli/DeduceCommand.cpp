@@ -34,6 +34,7 @@ int Deduce(const DeduceOptions& options) {
   AudioFile file;
   FileGrid grid;
   for (const std::string& path : options.files) {
+    if (reporter.Stopped()) break;
     const LoadResult loaded = file.Load(path);
     if (loaded == LoadResult::kFailed) {
       reporter.Fail(path, file.Reason());

@@ -40,7 +40,7 @@ std::string JsonRecordLine(const mpeg::TMPEGAudio& audio) {
   j["ErrorProt"] = d.ErrorProt;
   j["Padding"] = d.Padding;
   j["FrameLength"] = d.FrameLength;
-  j["FileName"] = d.FileName.str();
+  j["FileName"] = d.FileName;
   j["FileDate"] = d.FileDate;
   j["VolumeLabel"] = d.VolumeLabel.str();
   j["FirstFramePos"] = audio.FirstFramePos();

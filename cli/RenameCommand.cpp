@@ -77,6 +77,7 @@ int Rename(const RenameOptions& options) {
   };
   cmds::Progress progress;
   progress.onRow = [&reporter](int, int) { reporter.FileDone(); };
+  progress.stopRequested = [&reporter] { return reporter.Stopped(); };
   cmds::RenameFiles(grid, file.Record(), onFailure, progress);
   return reporter.ExitStatus();
 }

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include "cli/StopSignals.h"
+
 namespace cli {
 
 namespace {
@@ -39,6 +41,16 @@ void Reporter::FileDone() {
   std::fprintf(stderr, "\r%s: %zu/%zu", kProgramName, done_, fileCount_);
   std::fflush(stderr);
   progressShown_ = true;
+}
+
+bool Reporter::Stopped() {
+  if (stopped_ || !StopRequested()) return stopped_;
+  stopped_ = true;
+  ClearProgress();
+  std::cout.flush();
+  std::cerr << kProgramName << ": stopped by a signal after " << done_ << " of " << fileCount_
+            << " files; undo reverts what was done\n";
+  return true;
 }
 
 void Reporter::ClearProgress() {

@@ -22,7 +22,10 @@ class Reporter {
   void Fail(const std::string& path, const std::string& reason);
   // Called once a file is done, failed or not.
   void FileDone();
-  int ExitStatus() const { return failures_ == 0 ? kExitOk : kExitSomeFailed; }
+  // Whether a stop signal came (see StopSignals.h): the command leaves before the next file.
+  // Said once on stderr; the run then counts as failed.
+  bool Stopped();
+  int ExitStatus() const { return failures_ == 0 && !stopped_ ? kExitOk : kExitSomeFailed; }
 
  private:
   void ClearProgress();
@@ -32,6 +35,7 @@ class Reporter {
   std::size_t failures_ = 0;
   bool showProgress_;
   bool progressShown_ = false;
+  bool stopped_ = false;
 };
 
 // A usage error outside CLI11's own parsing: message on stderr, caller exits with kExitUsage.

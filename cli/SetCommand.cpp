@@ -45,6 +45,7 @@ int Set(const SetOptions& options) {
   Reporter reporter(options.files.size());
   AudioFile file;
   for (const std::string& path : options.files) {
+    if (reporter.Stopped()) break;
     if (!converted.error.empty()) {
       reporter.Fail(path, converted.error + "; nothing written");
     } else if (file.Load(path) != LoadResult::kOk) {

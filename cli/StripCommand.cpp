@@ -9,6 +9,7 @@ int Strip(const std::vector<std::string>& files) {
   Reporter reporter(files.size());
   AudioFile file;
   for (const std::string& path : files) {
+    if (reporter.Stopped()) break;
     // Only an MPEG file is touched: 128 bytes cut from anything else would be lost data.
     if (file.Load(path) != LoadResult::kOk) {
       reporter.Fail(path, file.Reason());

@@ -7,8 +7,10 @@
 
 #include "cli/Commands.h"
 #include "cli/GenreArgument.h"
+#include "cli/JournalCommands.h"
 #include "cli/Reporter.h"
 #include "cli/Subcommands.h"
+#include "cli/StopSignals.h"
 #include "mpegmodel/Locale.h"
 #include "mpegmodel/MpegModel.h"
 
@@ -22,7 +24,30 @@ CLI::Option* AddText(CLI::App& app, const std::string& name, std::string& value,
   return app.add_option(name, value, help);
 }
 
-int Run(int argc, char** argv) {
+// Runs a command that changes files: one entry of the journal, stopped between two files by
+// Ctrl-C, SIGTERM or SIGHUP.
+template <typename Command>
+int RunWriting(journal::Installation& journal, const std::string& name, Command command) {
+  if (!cli::JournalUsable(journal)) return cli::kExitSomeFailed;
+  cli::CatchStopSignals();
+  // Changes are made in batches, after the files were reported on: a late failure says so.
+  bool lateFailure = false;
+  journal.OnFailure([&lateFailure](const std::string& path, int error) {
+    lateFailure = true;
+    std::cout.flush();
+    std::cerr << cli::kProgramName << ": " << path << ": " << mpeg::platform::ErrorText(error)
+              << "; left as it was\n";
+  });
+  int status = cli::kExitOk;
+  {
+    const mpeg::platform::CommandScope scope(name);
+    status = command();
+  }
+  journal.OnFailure(nullptr);
+  return lateFailure ? cli::kExitSomeFailed : status;
+}
+
+int Run(int argc, char** argv, journal::Installation& journal) {
   CLI::App app{"Reads and writes the ID3v1 tags of MPEG audio files.", cli::kProgramName};
   app.set_version_flag("--version", kVersion);
   app.require_subcommand(1);
@@ -81,6 +106,14 @@ int Run(int argc, char** argv) {
   cli::ExportOptions exportList;
   CLI::App* exportCmd = cli::AddExportCommand(app, exportList);
   CLI::App* macrosCmd = cli::AddMacrosCommand(app);
+  CLI::App* historyCmd = app.add_subcommand(
+      "history", "List the recent commands that changed files: id, start, name, files, state");
+  cli::UndoOptions undo;
+  std::int64_t undoId = 0;
+  CLI::App* undoCmd = app.add_subcommand(
+      "undo", "Put the files of the last command that changed them back as they were");
+  CLI::Option* undoIdOpt =
+      undoCmd->add_option("--id", undoId, "Undo this command of the history instead");
 
   try {
     app.parse(argc, argv);
@@ -88,6 +121,9 @@ int Run(int argc, char** argv) {
     const int status = app.exit(e);
     return status == 0 ? cli::kExitOk : cli::kExitUsage;
   }
+
+  // Whatever a command does, it first puts back the files of one that was interrupted.
+  cli::RecoverAbandoned(journal);
 
   if (showCmd->parsed()) {
     if (*formatOpt) show.format = formatOpt->as<std::string>();
@@ -114,14 +150,27 @@ int Run(int argc, char** argv) {
       cli::UsageError("set: give at least one field to change (see set --help)");
       return cli::kExitUsage;
     }
-    return cli::Set(set);
+    return RunWriting(journal, "set", [&] { return cli::Set(set); });
   }
-  if (stripCmd->parsed()) return cli::Strip(stripFiles);
-  if (deduceCmd->parsed()) return cli::Deduce(deduce);
-  if (renameCmd->parsed()) return cli::Rename(rename);
+  if (stripCmd->parsed()) {
+    return RunWriting(journal, "strip", [&] { return cli::Strip(stripFiles); });
+  }
+  if (deduceCmd->parsed()) {
+    if (!deduce.write) return cli::Deduce(deduce);
+    return RunWriting(journal, "deduce --write", [&] { return cli::Deduce(deduce); });
+  }
+  if (renameCmd->parsed()) {
+    if (rename.dryRun) return cli::Rename(rename);
+    return RunWriting(journal, "rename", [&] { return cli::Rename(rename); });
+  }
   if (genresCmd->parsed()) return cli::Genres();
   if (exportCmd->parsed()) return cli::Export(exportList);
   if (macrosCmd->parsed()) return cli::Macros();
+  if (historyCmd->parsed()) return cli::History(journal);
+  if (undoCmd->parsed()) {
+    if (*undoIdOpt) undo.id = undoId;
+    return cli::Undo(journal, undo);
+  }
   return cli::kExitUsage;
 }
 
@@ -133,7 +182,9 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   mpeg::SetLocale(mpeg::LocaleFromCLibrary());
   try {
-    const int status = Run(argc, argv);
+    // Every change any command makes goes through the journal.
+    journal::Installation journal;
+    const int status = Run(argc, argv, journal);
     std::cout.flush();
     return status;
   } catch (const std::exception& e) {

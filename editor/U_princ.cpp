@@ -21,6 +21,7 @@
 
 #include "CellGrid.h"
 #include "FailureSummary.h"
+#include "JournalActions.h"
 #include "ListColumns.h"
 #include "ListExport.h"
 #include "ListTagGrid.h"
@@ -73,7 +74,7 @@ QString FileName(const std::string& path) {
 }
 
 QString SystemMessage(int error) {
-  return QString::fromLocal8Bit(std::strerror(error));
+  return QString::fromLocal8Bit(mpeg::platform::ErrorText(error).c_str());
 }
 
 QString RenameFailureMessage(const std::string& oldPath, const std::string& newPath) {
@@ -133,6 +134,7 @@ TF_princ::TF_princ(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<U
   F_princ = this;
   SetUpWindow();
   SetUpGrids();
+  AddJournalActions(*this);
   FormCreate();
 }
 
@@ -637,9 +639,16 @@ void TF_princ::ShowSummary(const QString& heading, const QStringList& lines) {
 void TF_princ::B_ecritClick() {
   if (!CanStart()) return;
   Work work(*this);
+  const mpeg::platform::CommandScope command("Ecriture des Tags");
   QStringList failures;
   WriteAllTags(failures);
   if (!failures.isEmpty()) ShowSummary(WriteFailuresHeading(failures.size()), failures);
+}
+
+void TF_princ::UndoLastCommand(bool renames) {
+  if (!CanStart()) return;
+  Work work(*this);
+  UndoFromJournal(*this, renames);
 }
 
 void TF_princ::B_deduireClick() {
@@ -677,6 +686,8 @@ void TF_princ::B_NomFichierClick() {
       modal::Message(this, QMessageBox::Question, Title(), QString::fromUtf8(kRenameQuestion),
                      QMessageBox::Yes | QMessageBox::Cancel, plan.join(u'\n'));
   if (answer != QMessageBox::Yes) return;
+  // The tags and the names: one command, undone as one.
+  const mpeg::platform::CommandScope command("Mettre à jour les noms de fichier");
   QStringList failures;
   if (!WriteAllTags(failures) || stopRequested_) return;
   const int writeFailures = failures.size();

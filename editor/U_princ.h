@@ -83,6 +83,8 @@ class TF_princ : public QMainWindow {
   void B_deduireClick();
   void B_NomFichierClick();
   void SGMP3SelectCell(TCellGrid* grid, int column, int row);
+  // "Annuler le dernier renommage" (renames) or "Annuler la dernière écriture".
+  void UndoLastCommand(bool renames);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

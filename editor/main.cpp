@@ -4,8 +4,11 @@
 #include <QLocale>
 #include <cstring>
 
+#include "JournalActions.h"
+#include "ModalSeam.h"
 #include "QtLocale.h"
 #include "U_princ.h"
+#include "journal/Installation.h"
 #include "mpegmodel/MpegModel.h"
 
 namespace {
@@ -60,8 +63,19 @@ int main(int argc, char* argv[]) {
   const QStringList files = FilesOfCommandLine(application);
   mpeg::SetLocale(LocaleFromQt(QLocale::system()));
 
+  // Every change the window makes goes through the journal.
+  journal::Installation journal;
   TF_princ window;
   window.show();
+  if (!journal.Error().empty()) {
+    modal::Message(&window, QMessageBox::Warning, QApplication::applicationName(),
+                   QStringLiteral("Le journal des modifications ne peut pas être utilisé (") +
+                       QString::fromLocal8Bit(journal.Error().c_str()) +
+                       QStringLiteral(") : aucun fichier ne sera modifié."),
+                   QMessageBox::Ok);
+  }
+  RecoverFromJournal(&window);
+  ReportLateFailures(&window);
 
   // Files named on the command line (the desktop's "Open with") load as if dropped on the list.
   if (!files.isEmpty()) window.AddDroppedFiles(files);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "BlockReader.h"
+#include "FormatSniff.h"
 #include "FrameHeader.h"
 #include "Id3v1.h"
 #include "Latin1.h"
@@ -55,6 +56,19 @@ std::int64_t Id3v2Length(BlockReader& reader, std::int64_t size) {
   return total <= size ? total : 0;
 }
 
+// Version, layer and sample rate: what the frames of one stream share.
+bool SameStream(std::uint32_t a, std::uint32_t b) {
+  constexpr std::uint32_t kStreamBits = 0x001E0C00u;
+  return (a & kStreamBits) == (b & kStreamBits);
+}
+
+bool StartsAsOtherFormat(BlockReader& reader, std::int64_t size) {
+  std::uint8_t head[kSniffSize];
+  const auto count = static_cast<std::size_t>(std::min<std::int64_t>(size, kSniffSize));
+  for (std::size_t i = 0; i < count; ++i) head[i] = reader.ByteAt(static_cast<std::int64_t>(i));
+  return IsOtherFormat(head, count);
+}
+
 // Moves the window on to the next position, up to `stop`, whose window begins with an FF byte:
 // the windows in between have no sync bits. Works within the bytes in memory; one byte at a
 // time at the end of them.
@@ -95,6 +109,8 @@ class AnalysisRun {
   };
 
   std::int32_t Search(BlockReader& reader);
+  bool ThirdFrameAgrees(BlockReader& reader, std::uint32_t first, std::int64_t followerAt,
+                        std::uint32_t follower, std::uint16_t followerLength);
   bool ScanForCandidate(BlockReader& reader, std::int64_t& position, std::uint32_t& window,
                         bool cleared, Candidate& candidate);
   void ReadVbrHeader(BlockReader& reader, std::int64_t frame);
@@ -155,8 +171,14 @@ std::int32_t AnalysisRun::Search(BlockReader& reader) {
   // stops on it. On a rejection the refill would wipe them anyway.
   Candidate candidate;
   bool cleared = false;
+  if (StartsAsOtherFormat(reader, size_)) {
+    Refill();
+    audio_.firstFramePos_ = size_ + 1;
+    return result;
+  }
   // A leading ID3v2 tag is skipped whole: its bytes can mimic a frame and its follower.
-  std::int64_t position = Id3v2Length(reader, size_);
+  const std::int64_t start = Id3v2Length(reader, size_);
+  std::int64_t position = start;
   for (;;) {
     std::uint32_t window = 0;
     for (int i = 0; i < 4; ++i) window = window << 8 | reader.ByteAt(position++);
@@ -167,11 +189,17 @@ std::int32_t AnalysisRun::Search(BlockReader& reader) {
     const std::int64_t room = size_ - frame - candidate.frameLength + (candidate.errorProt ? 0 : 2);
     if (found && room > 0) {
       std::uint32_t follower = 0;
-      if (!reader.TryWordAt(frame + candidate.frameLength, follower)) {
+      const std::int64_t followerAt = frame + candidate.frameLength;
+      if (!reader.TryWordAt(followerAt, follower)) {
         DecodeFrameHeader(window, data_);
         throw ReadFailure{};
       }
-      if (PeekFrameHeader(follower, data_, candidate.frameLength, candidate.errorProt)) {
+      // Away from where a stream begins, two frames are too easily met by chance in other
+      // data: a third one of the same stream must follow.
+      const bool expected = frame == 0 || frame == start;
+      if (PeekFrameHeader(follower, data_, candidate.frameLength, candidate.errorProt) &&
+          (expected ||
+           ThirdFrameAgrees(reader, window, followerAt, follower, candidate.frameLength))) {
         DecodeFrameHeader(follower, data_);
         result = 0;
         ReadVbrHeader(reader, frame);
@@ -189,6 +217,18 @@ std::int32_t AnalysisRun::Search(BlockReader& reader) {
     cleared = true;  // by the refill, or the search ends here
     if (audio_.IsValid() || position >= size_ || pastLimit(position)) return result;
   }
+}
+
+// Whether the follower and the frame after it belong to the stream of the first frame.
+bool AnalysisRun::ThirdFrameAgrees(BlockReader& reader, std::uint32_t first,
+                                   std::int64_t followerAt, std::uint32_t follower,
+                                   std::uint16_t followerLength) {
+  if (!SameStream(first, follower)) return false;
+  std::uint32_t third = 0;
+  std::uint16_t length = 0;
+  bool errorProt = false;
+  return reader.TryWordAt(followerAt + followerLength, third) &&
+         PeekFrameHeader(third, data_, length, errorProt) && SameStream(first, third);
 }
 
 // Moves the four-byte window on byte by byte (in memory, over the windows that cannot hold a

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "BoundedText.h"
 
@@ -29,7 +30,7 @@ struct TAudioData {
   bool ErrorProt = false;
   bool Padding = false;
   std::uint16_t FrameLength = 0;
-  BoundedText<255> FileName;
+  std::string FileName;       // whole: a cut path could name another file
   std::int32_t FileDate = 0;  // packed DOS date-time, local time; -1 when unknown
   BoundedText<20> VolumeLabel;
 };

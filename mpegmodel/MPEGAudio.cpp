@@ -17,7 +17,7 @@ std::string ChooseFlagText(bool flag, const std::string& yes, const std::string&
 }  // namespace
 
 std::uint16_t OpenErrorDialog(const TAudioData& data) {
-  return platform::ShowErrorBox("Error openning file: " + data.FileName.str());
+  return platform::ShowErrorBox("Error openning file: " + data.FileName);
 }
 
 TMPEGAudio::TMPEGAudio() = default;

@@ -1,5 +1,6 @@
 #include "Platform.h"
 
+#include <cstring>
 #include <utility>
 
 namespace mpeg::platform {
@@ -25,6 +26,17 @@ ErrorBoxHook& ErrorBox() {
 }
 
 }  // namespace
+
+std::string ErrorText(int error) {
+  switch (error) {
+    case kErrorFileChanged:
+      return "the file changed since it was read";
+    case kErrorNoJournal:
+      return "the journal cannot record the change; nothing written";
+    default:
+      return std::strerror(error);
+  }
+}
 
 FileSystem& Files() {
   FileSystem* installed = InstalledFiles();

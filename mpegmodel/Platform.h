@@ -7,6 +7,23 @@
 
 namespace mpeg::platform {
 
+// Error numbers of the platform layer beside the system's (see ErrorText).
+enum : int {
+  kErrorFileChanged = 0x10001,  // the file is not the one analysed any more
+  kErrorNoJournal = 0x10002,    // writes are refused: the journal cannot record them
+};
+// The system's message for an error number, or the platform layer's own.
+std::string ErrorText(int error);
+
+// Which file an open file is, and its state: what tells whether it changed.
+struct FileStamp {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = -1;
+  std::int64_t modifiedNs = 0;  // modification time, nanoseconds since the epoch
+  bool operator==(const FileStamp&) const = default;
+};
+
 // An open regular file. Every position and size is 64-bit. Failures return -1/false and leave
 // the system's error number in errno.
 class File {
@@ -20,6 +37,12 @@ class File {
   // Last modification, local time, packed DOS date-time; -1 when it cannot be packed.
   virtual std::int32_t DosDate() = 0;
   virtual bool Close() = 0;  // also done by the destructor, silently
+  // The file's identity and state now; false when unknown (errno set).
+  virtual bool Stamp(FileStamp& stamp) {
+    stamp = FileStamp{};
+    stamp.size = Size();
+    return stamp.size >= 0;
+  }
 };
 
 // The file system as the model sees it. Tests install their own to reach failure paths.
@@ -33,13 +56,28 @@ class FileSystem {
   virtual std::unique_ptr<File> Open(const std::string& path, bool writable, int& error) = 0;
   // Renames without ever replacing an existing file. 0 or the system's error number.
   virtual int RenameNoReplace(const std::string& from, const std::string& to) = 0;
+  // A command that may change files starts or ends (see CommandScope); a file system that
+  // records changes groups them by command. Default: nothing to do.
+  virtual void CommandStarts(const std::string& name) { (void)name; }
+  virtual void CommandEnds() {}
 };
 
 FileSystem& Files();
 // Installs a file system for the model; nullptr puts the real one back.
 void SetFileSystem(FileSystem* fileSystem);
 
-// Absolute, lexically normalised path; a relative name is resolved against the current folder.
+// The changes made while it lives form one command of `name` (what the user asked for, e.g.
+// "set" or "Ecriture des Tags"), for file systems that record them.
+class CommandScope {
+ public:
+  explicit CommandScope(const std::string& name) { Files().CommandStarts(name); }
+  ~CommandScope() { Files().CommandEnds(); }
+  CommandScope(const CommandScope&) = delete;
+  CommandScope& operator=(const CommandScope&) = delete;
+};
+
+// Absolute path meaning what the kernel means: a relative name gets the current folder in front;
+// "." parts and repeated slashes go, ".." and symlinks stay as they are.
 std::string FullPath(const std::string& path);
 // What follows the last directory separator ('/' here); the whole path without one.
 std::string NamePart(const std::string& path);

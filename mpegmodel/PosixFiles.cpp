@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +27,16 @@ std::int32_t PackDosDate(std::time_t time) {
                                static_cast<std::uint32_t>(local.tm_min) << 5 |
                                static_cast<std::uint32_t>(local.tm_sec / 2);
   return static_cast<std::int32_t>(packed);
+}
+
+FileStamp StampOf(const struct stat& info) {
+  FileStamp stamp;
+  stamp.device = info.st_dev;
+  stamp.inode = info.st_ino;
+  stamp.size = info.st_size;
+  stamp.modifiedNs =
+      static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  return stamp;
 }
 
 // What a path that is no regular file reports when the model tries to open it.
@@ -97,6 +108,13 @@ class PosixFile final : public File {
 
   std::int32_t DosDate() override { return Status() ? PackDosDate(info_.st_mtime) : -1; }
 
+  bool Stamp(FileStamp& stamp) override {
+    stale_ = true;  // always asked anew: another process may have changed it
+    if (!Status()) return false;
+    stamp = StampOf(info_);
+    return true;
+  }
+
   bool Close() override {
     const int fd = fd_;
     fd_ = -1;
@@ -159,8 +177,31 @@ class PosixFileSystem final : public FileSystem {
       ::close(fd);
       return nullptr;
     }
+    if (writable) {
+      error = LockAndCheck(fd, path, info);
+      if (error != 0) {
+        ::close(fd);
+        return nullptr;
+      }
+    } else {
+      lastRead_ = {path, StampOf(info)};
+    }
     error = 0;
     return std::make_unique<PosixFile>(fd, info);
+  }
+
+  // Two processes never interleave on one file: the lock lasts until the file is closed, so
+  // what is decided after reading it (append or overwrite) is decided under it. A file that is
+  // not the one this thread last analysed under the same path is refused.
+  static int LockAndCheck(int fd, const std::string& path, struct stat& info) {
+    while (::flock(fd, LOCK_EX) != 0) {
+      if (errno != EINTR) return errno;
+    }
+    if (::fstat(fd, &info) != 0) return errno;
+    Read read = std::move(lastRead_);
+    lastRead_ = {};
+    if (read.path == path && !(read.stamp == StampOf(info))) return kErrorFileChanged;
+    return 0;
   }
 
   int RenameNoReplace(const std::string& from, const std::string& to) override {
@@ -173,11 +214,18 @@ class PosixFileSystem final : public FileSystem {
     std::string path;
     mode_t mode = 0;
   };
+  struct Read {
+    std::string path;
+    FileStamp stamp;
+  };
   // One per thread: a look taken on one thread never stands for an open on another.
   static thread_local Look lastLook_;
+  // The last file opened for reading (the analysis before a write), as it was then.
+  static thread_local Read lastRead_;
 };
 
 thread_local PosixFileSystem::Look PosixFileSystem::lastLook_;
+thread_local PosixFileSystem::Read PosixFileSystem::lastRead_;
 
 }  // namespace
 

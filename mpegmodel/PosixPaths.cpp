@@ -5,17 +5,44 @@
 
 namespace mpeg::platform {
 
-std::string FullPath(const std::string& path) {
-  if (path.empty()) return {};
-  std::filesystem::path full(path);
-  if (full.is_relative()) {
-    std::error_code error;
-    const std::filesystem::path current = std::filesystem::current_path(error);
-    if (!error) full = current / full;
+namespace {
+
+// Drops "." parts and repeated slashes, which the kernel ignores too. ".." stays: through a
+// symlinked folder it does not lead where the text suggests.
+std::string DropEmptyAndDotParts(const std::string& path) {
+  std::string out;
+  out.reserve(path.size());
+  std::size_t at = 0;
+  while (at <= path.size()) {
+    const std::size_t slash = path.find('/', at);
+    const std::size_t end = slash == std::string::npos ? path.size() : slash;
+    const std::string_view part(path.data() + at, end - at);
+    const bool last = slash == std::string::npos;
+    if (!part.empty() && part != ".") {
+      if (!out.empty() && out.back() != '/') out += '/';
+      out += part;
+    }
+    if (last) break;
+    if (out.empty()) out += '/';
+    at = slash + 1;
   }
-  return full.lexically_normal().string();
+  // A folder named with a trailing slash keeps it.
+  if (!path.empty() && (path.back() == '/' || path.ends_with("/.")) && out.back() != '/') {
+    out += '/';
+  }
+  return out;
 }
 
+}  // namespace
+
+std::string FullPath(const std::string& path) {
+  if (path.empty()) return {};
+  if (path.front() == '/') return DropEmptyAndDotParts(path);
+  std::error_code error;
+  const std::string current = std::filesystem::current_path(error).string();
+  if (error) return DropEmptyAndDotParts(path);
+  return DropEmptyAndDotParts(current + '/' + path);
+}
 std::string NamePart(const std::string& path) {
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);

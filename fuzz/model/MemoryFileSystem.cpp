@@ -42,14 +42,18 @@ class MemoryFile : public mpeg::platform::File {
   }
 
   std::int64_t Write(const void* buffer, std::int64_t count) override {
-    if (fs_.Fails()) return -1;
+    if (fs_.Fails(true)) return -1;
     if (!writable_ || count < 0) {
       errno = EBADF;
       return -1;
     }
-    const auto end = static_cast<std::size_t>(position_ + count);
+    const bool dies = fs_.KillDue();
+    const std::size_t n =
+        dies ? fs_.KeptBytes(static_cast<std::size_t>(count)) : static_cast<std::size_t>(count);
+    const auto end = static_cast<std::size_t>(position_) + n;
     if (fs_.content.size() < end) fs_.content.resize(end);  // a gap reads as zeros, as on disk
-    std::memcpy(fs_.content.data() + position_, buffer, static_cast<std::size_t>(count));
+    std::memcpy(fs_.content.data() + position_, buffer, n);
+    if (dies) throw Killed{};
     position_ += count;
     return count;
   }
@@ -88,8 +92,10 @@ void MemoryFileSystem::ArmFailure(int n, bool persistent) {
   failed_ = false;
 }
 
-bool MemoryFileSystem::Fails() {
+bool MemoryFileSystem::Fails(bool write) {
   ++operations_;
+  // A write is cut where it stands (KillDue); any other operation dies at once.
+  if (KillDue() && !write) throw Killed{};
   if (failAt_ <= 0) return false;
   if (operations_ == failAt_ || (persistent_ && operations_ > failAt_)) {
     failed_ = true;

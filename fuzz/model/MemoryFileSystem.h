@@ -9,6 +9,9 @@
 
 namespace fuzzmodel {
 
+// Thrown by an armed kill: the process stops here, as under SIGKILL; nothing after it runs.
+struct Killed {};
+
 // One file held in memory, under one absolute path, with optional injected failures, so the
 // fuzzers never touch the disk and can reach the model's failure paths.
 class MemoryFileSystem : public mpeg::platform::FileSystem {
@@ -27,8 +30,19 @@ class MemoryFileSystem : public mpeg::platform::FileSystem {
   void Disarm() {
     failAt_ = 0;
     persistent_ = false;
+    killAt_ = 0;
   }
   bool FailureHappened() const { return failed_; }
+  // The n-th operation (n >= 1) kills the process; a write gets its first `keep` bytes into the
+  // file first, as a write cut short.
+  void ArmKill(int n, std::size_t keep) {
+    ArmFailure(0, false);
+    killAt_ = n;
+    keep_ = keep;
+  }
+  // Whether the operation just counted is the one that kills; then a write keeps KeptBytes.
+  bool KillDue() const { return killAt_ > 0 && operations_ == killAt_; }
+  std::size_t KeptBytes(std::size_t count) const { return keep_ < count ? keep_ : count; }
   int Operations() const { return operations_; }
 
   bool Exists(const std::string& path) override { return path == path_; }
@@ -36,8 +50,9 @@ class MemoryFileSystem : public mpeg::platform::FileSystem {
                                              int& error) override;
   int RenameNoReplace(const std::string& from, const std::string& to) override;
 
-  // True when the operation in progress must fail; sets errno.
-  bool Fails();
+  // True when the operation in progress must fail; sets errno. Throws Killed when an armed
+  // kill is due, except for a write, which is cut first.
+  bool Fails(bool write = false);
 
  private:
   std::string path_;
@@ -45,6 +60,8 @@ class MemoryFileSystem : public mpeg::platform::FileSystem {
   int operations_ = 0;
   bool persistent_ = false;
   bool failed_ = false;
+  int killAt_ = 0;
+  std::size_t keep_ = 0;
 };
 
 }  // namespace fuzzmodel

@@ -2,18 +2,23 @@
 // audio and tags survive: after a save the file is the audio part followed by exactly one tag
 // built from the record's fields, and a strip leaves the audio part. Then the same save runs
 // again with a failure at each of its file operations in turn, once as a passing fault and once
-// as a disk that went away: each leaves either the old file or the saved one.
+// as a disk that went away: each leaves either the old file or the saved one. Last, the save
+// runs journaled and the process is killed at each of its operations in turn (a write cut after
+// any number of bytes): after the next start's recovery the file is the old one or the saved one.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Check.h"
 #include "MemoryFileSystem.h"
+#include "journal/Installation.h"
 #include "mpegmodel/MpegModel.h"
 
 namespace {
@@ -86,6 +91,46 @@ std::array<std::uint8_t, 128> ExpectedTag(const mpeg::TMPEGAudio& audio) {
 // Bounds the work per input; a save takes about ten operations.
 constexpr int kMostFailurePoints = 64;
 
+// The journal's folder for the whole run, in memory where the machine has it.
+const std::string& StateFolder() {
+  static const std::string folder = [] {
+    std::string pattern = (std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") +
+                          std::string("/merliva-fuzz-XXXXXX");
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    std::atexit([] { std::filesystem::remove_all(StateFolder()); });
+    return pattern;
+  }();
+  return folder;
+}
+
+// The journaled save, killed at operation `killAt` with `keep` bytes of a cut write made; then
+// the next start's recovery. False when no kill came (the save ran to its end).
+bool SaveKilledThenRecover(fuzzmodel::MemoryFileSystem& files, const Fields& f, int killAt,
+                           std::size_t keep) {
+  bool killed = false;
+  {
+    journal::Installation dying(StateFolder());
+    mpeg::TMPEGAudio audio;
+    Prepare(audio, f);
+    files.ArmKill(killAt, keep);
+    // Started by hand: a killed command never ends.
+    mpeg::platform::Files().CommandStarts("set");
+    try {
+      audio.SaveTag();
+      mpeg::platform::Files().CommandEnds();
+    } catch (const fuzzmodel::Killed&) {
+      killed = true;
+    } catch (const mpeg::EInOutError&) {
+      std::abort();  // nothing fails here
+    }
+    files.Disarm();
+  }
+  journal::Installation next(StateFolder());
+  CHECK(next.Get() != nullptr);
+  next.Get()->RecoverAbandoned(next.Inner());
+  return killed;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -155,6 +200,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       CHECK(files.FailureHappened());
       // Whatever failed, neither the audio nor a tag is lost.
       CHECK(files.content == before || files.content == saved);
+    }
+  }
+
+  const std::size_t cuts[] = {0, 1, 4, 10, 64, 127};
+  for (int killAt = 1; killAt <= kMostFailurePoints; ++killAt) {
+    files.content = before;
+    const std::size_t keep = cuts[static_cast<std::size_t>(killAt) % std::size(cuts)];
+    const bool killed = SaveKilledThenRecover(files, f, killAt, keep);
+    CHECK(files.content == before || files.content == saved);
+    if (!killed) {
+      CHECK(files.content == saved);
+      break;
     }
   }
   return 0;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <initializer_list>
 #include <stdexcept>
 #include <thread>
 
@@ -54,7 +55,15 @@ std::string DrainTerminal(int master) {
   return text;
 }
 
+// The program's journal goes to a scratch folder, never to the user's: one for the whole test
+// program unless a test chose its own.
+void UseScratchJournal() {
+  static testfiles::TempDir state;
+  setenv("XDG_STATE_HOME", state.Path().c_str(), 0);
+}
+
 CliResult Run(const std::vector<std::string>& args, bool terminal) {
+  UseScratchJournal();
   testfiles::TempDir capture;
   const std::string outPath = capture.File("out");
   const std::string errPath = capture.File("err");
@@ -119,6 +128,27 @@ CliResult RunCli(const std::vector<std::string>& args) {
 
 CliResult RunCliWithTerminal(const std::vector<std::string>& args) {
   return Run(args, true);
+}
+
+pid_t StartCli(const std::vector<std::string>& args) {
+  UseScratchJournal();
+  std::vector<std::string> all{MERLIVA_CLI_PATH};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv = Argv(all);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  for (const int fd : {0, 1, 2}) {
+    posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+  }
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) throw std::runtime_error("cannot start " + all[0]);
+  return pid;
+}
+
+int WaitCli(pid_t pid) {
+  return WaitWithTimeout(pid);
 }
 
 std::vector<std::string> Lines(const std::string& text) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -16,6 +18,11 @@ CliResult RunCli(const std::vector<std::string>& args);
 
 // The same with stderr on a pseudo-terminal, as when a user runs it by hand.
 CliResult RunCliWithTerminal(const std::vector<std::string>& args);
+
+// Starts the program without waiting (its output goes nowhere), to signal it while it runs.
+pid_t StartCli(const std::vector<std::string>& args);
+// Its exit status once it ends; -1 when a signal ended it.
+int WaitCli(pid_t pid);
 
 // Lines of `text`, each without its '\n'.
 std::vector<std::string> Lines(const std::string& text);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "CliRunner.h"
@@ -16,6 +17,10 @@ inline constexpr const char* kMpeg2Tagged = "l3-mpeg2-vbr-xing.mp3";    // title
 // Every test works on copies in a folder of its own.
 class CliTest : public ::testing::Test {
  protected:
+  // And with a journal of its own, so that history and undo see only its commands.
+  CliTest() { setenv("XDG_STATE_HOME", state_.Path().c_str(), 1); }
+  ~CliTest() override { unsetenv("XDG_STATE_HOME"); }
+
   // Copies a fixture of tests/data into the folder under `name`; returns its path.
   std::string Copy(const std::string& fixture, const std::string& name) {
     return Write(name, testfiles::Fixture(fixture));
@@ -34,6 +39,7 @@ class CliTest : public ::testing::Test {
 
  private:
   testfiles::TempDir dir_;
+  testfiles::TempDir state_;
 };
 
 }  // namespace clitest

@@ -175,7 +175,7 @@ TEST_F(SetTest, FailingFilesAreReportedAndTheOthersWritten) {
   EXPECT_FALSE(testfiles::FileExists(missing));
 }
 
-// The record holds at most 255 bytes of a path: a cut path would name another file.
+// The record keeps the whole path: a cut one would name another file.
 TEST_F(SetTest, LongPathNeverReachesTheFileItsCutFormNames) {
   const std::string deep = Folder() + "/" + std::string(200, 'd');
   ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
@@ -186,10 +186,9 @@ TEST_F(SetTest, LongPathNeverReachesTheFileItsCutFormNames) {
 
   const CliResult r = RunCli({"set", "--title", "T", path});
 
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, ErrorLine(path, "path longer than 255 bytes"));
+  EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Read(cut), testfiles::Fixture(kUntagged));
-  EXPECT_EQ(Read(path), testfiles::Fixture(kUntagged));
+  EXPECT_EQ(ParseTag(Read(path)).title, "T");
 }
 
 }  // namespace

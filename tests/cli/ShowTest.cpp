@@ -181,17 +181,16 @@ TEST_F(ShowTest, TemplateWithACharacterOutsideLatin1IsAUsageError) {
   EXPECT_NE(r.err.find("\u2713"), std::string::npos) << r.err;
 }
 
-TEST_F(ShowTest, PathTheRecordCannotHoldIsRefused) {
+TEST_F(ShowTest, PathLongerThan255BytesIsShownWhole) {
   const std::string deep = Folder() + "/" + std::string(200, 'd');
   ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
   const std::string path = deep + "/" + std::string(100, 'f') + ".mp3";
   testfiles::WriteFile(path, testfiles::Fixture(kTagged));
 
-  const CliResult r = RunCli({"show", path});
+  const CliResult r = RunCli({"show", "--json", path});
 
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, ErrorLine(path, "path longer than 255 bytes"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(nlohmann::json::parse(r.out)["FileName"], path);
 }
 
 }  // namespace

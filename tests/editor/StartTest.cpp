@@ -150,6 +150,21 @@ TEST_F(StartTest, MenuHasTheFileAndEditEntriesInOrder) {
             (QStringList{"&Annuler", QString::fromUtf8("&Rétablir"), "", "Re&tirer de la liste"}));
 }
 
+// Undoing a command touches files: no shortcut (Ctrl+Z never does), after a separator.
+TEST_F(StartTest, EditMenuEndsWithTheTwoUndoEntries) {
+  const QList<QAction*> top = window->menuBar()->actions();
+  ASSERT_EQ(top.size(), 2);
+  EXPECT_EQ(top[1]->text(), QString::fromUtf8("&Édition"));
+  const QList<QAction*> items = top[1]->menu()->actions();
+  ASSERT_GE(items.size(), 3);
+  const auto last = items.size() - 1;
+  EXPECT_TRUE(items[last - 2]->isSeparator());
+  EXPECT_EQ(items[last - 1]->text(), QString::fromUtf8("Annuler la dernière écriture"));
+  EXPECT_EQ(items[last]->text(), QString::fromUtf8("Annuler le dernier renommage"));
+  EXPECT_TRUE(items[last - 1]->shortcut().isEmpty());
+  EXPECT_TRUE(items[last]->shortcut().isEmpty());
+}
+
 TEST_F(StartTest, FocusStartsOnTheArtistButtonAndTabFollowsTheLayoutOrder) {
   window->activateWindow();
   QApplication::setActiveWindow(window.get());

@@ -88,13 +88,14 @@ TEST_F(AnalysisTest, TakesTheStreamFieldsFromTheConfirmingHeader) {
 }
 
 TEST_F(AnalysisTest, StoresTheFullPathOfARelativeName) {
-  const std::string path = Write(Frames(kMpeg1, 417, 3));
+  Write(Frames(kMpeg1, 417, 3));
   const std::string cwd = std::filesystem::current_path().string();
+  ASSERT_EQ(mkdir(dir_.File("sub").c_str(), 0755), 0);
   ASSERT_EQ(chdir(dir_.Path().c_str()), 0);
   const std::int32_t result = AnalysePath("./sub/../a.mp3");
   ASSERT_EQ(chdir(cwd.c_str()), 0);
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(Data().FileName, path);
+  EXPECT_EQ(Data().FileName, dir_.Path() + "/sub/../a.mp3");
 }
 
 TEST_F(AnalysisTest, ARejectedCandidateResumesAtItsSecondByte) {
@@ -460,6 +461,62 @@ TEST_F(AnalysisTest, ScanLimitStopsTheSearch) {
     EXPECT_EQ(AnalyseBytes(bytes), found ? 0 : -1) << limit;
     EXPECT_EQ(audio_.FirstFramePos(), found ? 1000 : static_cast<std::int64_t>(bytes.size()) + 1)
         << limit;
+  }
+}
+
+// Their bodies hold frame-like runs; their first bytes say what they are.
+TEST_F(AnalysisTest, AFileThatBeginsAsAnotherFormatIsNoAudio) {
+  using namespace std::string_literals;
+  const std::pair<const char*, std::string> cases[] = {
+      {"RIFF/WAVE", "RIFF\x24\x08\0\0WAVEfmt "s},
+      {"FLAC", "fLaC\0\0\0\x22"s},
+      {"Ogg", "OggS\0\x02"s},
+      {"ELF",
+       "\x7F"
+       "ELF\x02\x01\x01"s},
+      {"PNG", "\x89PNG\r\n\x1A\n"s},
+      {"JPEG", "\xFF\xD8\xFF\xE0"s},
+      {"GIF", "GIF89a"s},
+      {"ZIP", "PK\x03\x04"s},
+      {"PDF", "%PDF-1.4"s},
+      {"TrueType", "\0\x01\0\0\0\x0F"s},
+      {"OpenType", "OTTO\0\x0B"s},
+      {"MP4",
+       "\0\0\0\x20"
+       "ftypM4A "s},
+      {"Matroska", "\x1A\x45\xDF\xA3"s},
+  };
+  for (const auto& [format, head] : cases) {
+    EXPECT_EQ(AnalyseBytes(head + Frames(kMpeg1, 417, 5)), -1) << format;
+    EXPECT_FALSE(audio_.IsValid()) << format;
+    EXPECT_EQ(Data().Length, static_cast<std::int32_t>(head.size() + 5 * 417)) << format;
+  }
+  // RIFF of another form, and a head too short to say anything, are searched as before.
+  EXPECT_EQ(AnalyseBytes("RIFF\x24\x08\0\0AVI "s + Frames(kMpeg1, 417, 3)), 0);
+  EXPECT_EQ(AnalyseBytes(Frames(kMpeg1, 417, 3)), 0);
+}
+
+// Two frames in a row are met by chance in other data; where a stream begins they are enough.
+TEST_F(AnalysisTest, AFirstFrameAwayFromTheStartNeedsAThirdOfTheSameStream) {
+  const std::string junk(700, 'j');
+  const std::string other = HeaderBytes(0xFFF38064);  // MPEG 2 Layer III: another stream
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::int32_t result;
+    std::int64_t firstFrame;
+  };
+  const Case cases[] = {
+      {"two at the start", Frames(kMpeg1, 417, 2) + std::string(4, '\0'), 0, 0},
+      {"two after junk", junk + Frames(kMpeg1, 417, 2) + std::string(4, '\0'), -1, -1},
+      {"three after junk", junk + Frames(kMpeg1, 417, 3), 0, 700},
+      {"two and another stream", junk + Frames(kMpeg1, 417, 2) + other, -1, -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AnalyseBytes(c.bytes), c.result) << c.name;
+    EXPECT_EQ(audio_.FirstFramePos(),
+              c.firstFrame >= 0 ? c.firstFrame : static_cast<std::int64_t>(c.bytes.size()) + 1)
+        << c.name;
   }
 }
 

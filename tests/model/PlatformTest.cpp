@@ -1,12 +1,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "ModelTestSupport.h"
 #include "mpegmodel/Platform.h"
@@ -18,18 +21,74 @@ using modeltest::ReadFile;
 using modeltest::TempDir;
 using modeltest::WriteFile;
 
-TEST(FullPath, ResolvesRelativeNamesAndNormalises) {
+TEST(FullPath, ResolvesRelativeNamesAndKeepsWhatTheKernelResolves) {
   const std::string cwd = std::filesystem::current_path().string();
   const std::pair<std::string, std::string> cases[] = {
       {"/music/a.mp3", "/music/a.mp3"},
-      {"/music//./b/../a.mp3", "/music/a.mp3"},
-      {"/../a.mp3", "/a.mp3"},
+      {"/music//./b/../a.mp3", "/music/b/../a.mp3"},
+      {"/../a.mp3", "/../a.mp3"},
+      {"/music/./", "/music/"},
+      {"/", "/"},
       {"a.mp3", cwd + "/a.mp3"},
-      {"./sub/../a.mp3", cwd + "/a.mp3"},
+      {"./sub/../a.mp3", cwd + "/sub/../a.mp3"},
       {"C:\\music\\a.mp3", cwd + "/C:\\music\\a.mp3"},  // no drives here
       {"", ""},
   };
   for (const auto& [path, full] : cases) EXPECT_EQ(FullPath(path), full) << path;
+}
+
+// "album/../track.mp3" through a symlinked "album" is a file of the link's target folder.
+TEST(FullPath, NamesTheFileTheKernelOpensThroughASymlinkedFolder) {
+  TempDir dir;
+  ASSERT_EQ(mkdir(dir.File("elsewhere").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(dir.File("elsewhere/album").c_str(), 0755), 0);
+  ASSERT_EQ(symlink(dir.File("elsewhere/album").c_str(), dir.File("album").c_str()), 0);
+  WriteFile(dir.File("track.mp3"), "here");
+  WriteFile(dir.File("elsewhere/track.mp3"), "there");
+
+  EXPECT_EQ(ReadFile(FullPath(dir.File("album/../track.mp3"))), "there");
+}
+
+// The analysis reads, the write comes later: a file replaced or changed in between is refused.
+TEST(PosixFiles, AWriteIsRefusedWhenTheFileChangedSinceItWasRead) {
+  TempDir dir;
+  const std::string path = dir.File("a.mp3");
+  const std::string other = dir.File("b.mp3");
+  WriteFile(path, std::string(300, 'a'));
+  WriteFile(other, std::string(300, 'b'));
+  int error = 0;
+  const std::function<void()> changes[] = {
+      [&] { WriteFile(path, std::string(301, 'a')); },
+      [&] { ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0); },
+  };
+  for (const auto& change : changes) {
+    ASSERT_NE(Files().Open(path, false, error), nullptr);
+    change();
+    EXPECT_EQ(Files().Open(path, true, error), nullptr);
+    EXPECT_EQ(error, kErrorFileChanged);
+    EXPECT_EQ(ErrorText(error), "the file changed since it was read");
+  }
+  ASSERT_NE(Files().Open(path, false, error), nullptr);
+  EXPECT_NE(Files().Open(path, true, error), nullptr) << "unchanged: written";
+}
+
+// Whether to append or overwrite is decided under the lock, which lasts until the close.
+TEST(PosixFiles, AFileOpenForWritingIsLockedAgainstOtherWriters) {
+  TempDir dir;
+  const std::string path = dir.File("a.mp3");
+  WriteFile(path, "x");
+  const auto lockedElsewhere = [&] {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return locked;
+  };
+  int error = 0;
+  auto file = Files().Open(path, true, error);
+  ASSERT_NE(file, nullptr);
+  EXPECT_TRUE(lockedElsewhere());
+  file->Close();
+  EXPECT_FALSE(lockedElsewhere());
 }
 
 TEST(PathParts, SplitAtTheLastSlashOnly) {

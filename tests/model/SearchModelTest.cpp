@@ -5,6 +5,7 @@
 #include <random>
 
 #include "ModelTestSupport.h"
+#include "mpegmodel/FormatSniff.h"
 #include "mpegmodel/FrameHeader.h"
 #include "mpegmodel/Id3v1.h"
 #include "mpegmodel/Latin1.h"
@@ -42,7 +43,9 @@ struct Outcome {
 struct Failed {};
 
 // The analysis of `bytes` done the plain way, one byte at a time, with the agreed changes: a
-// leading ID3v2 tag skipped, samples per frame by version and layer.
+// leading ID3v2 tag skipped, samples per frame by version and layer, other formats known by
+// their first bytes, and a third frame of the same stream asked for a first frame found away
+// from where a stream begins.
 Outcome PlainAnalysis(const std::string& bytes, const std::string& path, std::int32_t fileDate,
                       std::int64_t scanLimit) {
   Outcome out;
@@ -71,6 +74,14 @@ Outcome PlainAnalysis(const std::string& bytes, const std::string& path, std::in
   }
   refill();
   TAudioData& d = out.data;
+  if (IsOtherFormat(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                    std::min<std::size_t>(bytes.size(), kSniffSize))) {
+    out.firstFrame = size + 1;
+    return out;
+  }
+  const auto sameStream = [](const TAudioData& a, const TAudioData& b) {
+    return a.Version == b.Version && a.Layer == b.Layer && a.SampleRate == b.SampleRate;
+  };
   try {
     std::int64_t position = 0;
     if (size >= 10 && bytes.compare(0, 3, "ID3") == 0 && at(3) != 0xFF && at(4) != 0xFF &&
@@ -79,6 +90,7 @@ Outcome PlainAnalysis(const std::string& bytes, const std::string& path, std::in
           10 + (at(6) << 21 | at(7) << 14 | at(8) << 7 | at(9)) + ((at(5) & 0x10) != 0 ? 10 : 0);
       if (total <= size) position = total;
     }
+    const std::int64_t start = position;
     for (;;) {
       std::uint32_t window = word(position);
       position += 4;
@@ -90,7 +102,16 @@ Outcome PlainAnalysis(const std::string& bytes, const std::string& path, std::in
       out.firstFrame = position - 4;
       const std::int64_t room = size - out.firstFrame - d.FrameLength + (d.ErrorProt ? 0 : 2);
       if (IsPlausible(d) && room > 0) {
-        if (!DecodeFrameHeader(word(out.firstFrame + d.FrameLength), d)) {
+        const TAudioData first = d;
+        const std::int64_t followerAt = out.firstFrame + d.FrameLength;
+        const bool follows = DecodeFrameHeader(word(followerAt), d);
+        const auto thirdAgrees = [&] {
+          const std::int64_t thirdAt = followerAt + d.FrameLength;
+          if (!sameStream(first, d) || thirdAt + 4 > size) return false;
+          TAudioData third = d;
+          return DecodeFrameHeader(word(thirdAt), third) && sameStream(first, third);
+        };
+        if (!follows || (out.firstFrame != 0 && out.firstFrame != start && !thirdAgrees())) {
           refill();
           position = out.firstFrame + 1;
           out.result = -1;

@@ -1,0 +1,41 @@
+#include <iostream>
+
+#include "cli/JournalCommands.h"
+#include "cli/JournalText.h"
+#include "cli/Reporter.h"
+
+namespace cli {
+
+int Undo(journal::Installation& journal, const UndoOptions& options) {
+  journal::Journal* const store = journal.Get();
+  if (!JournalUsable(journal) || store == nullptr) return kExitSomeFailed;
+  const std::optional<journal::CommandSummary> command =
+      options.id ? store->Command(*options.id) : store->LastFinished();
+  if (!command) {
+    std::cerr << kProgramName << ": "
+              << (options.id ? "no command " + std::to_string(*options.id) + " in the journal"
+                             : std::string("no command to undo"))
+              << '\n';
+    return kExitSomeFailed;
+  }
+  if (command->state != journal::CommandSummary::State::kFinished) {
+    std::cerr << kProgramName << ": " << Describe(*command)
+              << (command->state == journal::CommandSummary::State::kReverted
+                      ? " is already undone\n"
+                      : " is still running\n");
+    return kExitSomeFailed;
+  }
+  Reporter reporter(0);
+  int reverted = 0;
+  for (const journal::FileOutcome& file : store->Undo(command->id, journal.Inner())) {
+    if (file.reverted) {
+      ++reverted;
+    } else {
+      reporter.Fail(file.path, file.reason);
+    }
+  }
+  std::cout << "undone: " << Describe(*command) << ", " << reverted << " put back\n";
+  return reporter.ExitStatus();
+}
+
+}  // namespace cli

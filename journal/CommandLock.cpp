@@ -1,0 +1,47 @@
+#include "journal/CommandLock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
+
+namespace journal {
+
+CommandLock::CommandLock(const std::string& folder) : folder_(folder) {
+  std::random_device random;
+  const std::string name =
+      "command-" + std::to_string(::getpid()) + "-" + std::to_string(random()) + ".lock";
+  const int fd = ::open((folder + "/" + name).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return;
+  }
+  fd_ = fd;
+  name_ = name;
+}
+
+CommandLock::~CommandLock() {
+  // A command left open (its process stops without closing it) keeps its file; the lock
+  // goes with the descriptor.
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void CommandLock::Release() {
+  if (fd_ < 0) return;
+  ::unlink((folder_ + "/" + name_).c_str());
+  ::close(fd_);
+  fd_ = -1;
+}
+
+bool CommandLock::IsHeld(const std::string& folder, const std::string& name) {
+  const int fd = ::open((folder + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;  // gone: its command was closed, or never got so far
+  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return held;
+}
+
+}  // namespace journal

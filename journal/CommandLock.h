@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+namespace journal {
+
+// A lock file that a running command holds for its whole life (flock): when its process dies,
+// the kernel frees it, and the command is known to be abandoned.
+class CommandLock {
+ public:
+  // Creates and takes a lock file of a new name in `folder`; Name() is empty on failure.
+  explicit CommandLock(const std::string& folder);
+  ~CommandLock();
+  CommandLock(const CommandLock&) = delete;
+  CommandLock& operator=(const CommandLock&) = delete;
+
+  const std::string& Name() const { return name_; }
+  // Removes the lock file and frees the lock: the command is closed.
+  void Release();
+
+  // Whether a live process holds the lock of that name in `folder`.
+  static bool IsHeld(const std::string& folder, const std::string& name);
+
+ private:
+  std::string folder_;
+  std::string name_;
+  int fd_ = -1;
+};
+
+}  // namespace journal

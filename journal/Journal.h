@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "journal/Change.h"
+#include "journal/CommandLock.h"
+#include "journal/Store.h"
+#include "mpegmodel/Platform.h"
+
+namespace journal {
+
+// What became of one file when a command was reverted.
+struct FileOutcome {
+  std::string path;  // the file's name before the command
+  bool reverted = false;
+  std::string reason;  // why it was not
+};
+
+// Where the journal lives: $XDG_STATE_HOME/merlivaid3, by default ~/.local/state/merlivaid3.
+std::string DefaultFolder();
+
+// The record of the changes commands make to files, kept across sessions in a folder: what
+// lets an interrupted command be put back and a finished one be undone.
+class Journal {
+ public:
+  // Opens the journal in `folder`, creating it. On failure: nullptr and a reason.
+  static std::unique_ptr<Journal> Open(const std::string& folder, std::string& error);
+
+  // Commands ------------------------------------------------------------------------------
+  // Changes recorded from now on belong to a command of that name, which is written to the
+  // journal with its first change (a command that changes nothing leaves no trace).
+  void StartCommand(const std::string& name);
+  void FinishCommand();
+  // Records a change in the batch under way; none of them may be made before MakeDurable.
+  void Record(Change& change);
+  // Ends the batch: once this returns, its changes are on the disk and may be made.
+  void MakeDurable();
+  // Forgets the batch under way (its changes will not be made).
+  void DropBatch();
+  void Done(const std::vector<Change>& changes);
+
+  // Recovery and undo ------------------------------------------------------------------------
+  // Puts back every file of each unfinished command whose process died.
+  std::vector<std::pair<CommandSummary, std::vector<FileOutcome>>> RecoverAbandoned(
+      mpeg::platform::FileSystem& files);
+  std::vector<CommandSummary> History(std::size_t count);
+  std::optional<CommandSummary> Command(std::int64_t id);
+  // The newest finished command (renaming ones only, or only the others).
+  std::optional<CommandSummary> LastFinished(std::optional<bool> renames = std::nullopt);
+  // Reverts a finished command; files changed since are left and reported.
+  std::vector<FileOutcome> Undo(std::int64_t id, mpeg::platform::FileSystem& files);
+  std::vector<Change> Changes(std::int64_t id) { return store_->Changes(id); }
+
+ private:
+  Journal(std::string folder, std::unique_ptr<Store> store)
+      : folder_(std::move(folder)), store_(std::move(store)) {}
+
+  std::string folder_;
+  std::unique_ptr<Store> store_;
+  std::string commandName_;
+  std::int64_t command_ = 0;  // 0: not yet written
+  bool batchOpen_ = false;
+  bool commandInBatch_ = false;  // the command's row was written in the batch under way
+  std::unique_ptr<CommandLock> lock_;
+};
+
+}  // namespace journal

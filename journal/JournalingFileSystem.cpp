@@ -1,0 +1,290 @@
+#include "journal/JournalingFileSystem.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "journal/Revert.h"
+
+namespace journal {
+
+namespace {
+
+using mpeg::platform::File;
+using mpeg::platform::FileStamp;
+
+// An open file whose writes and cuts join the batch instead of reaching the file, and whose
+// reads show the file with the batch's changes made.
+class JournaledFile final : public File {
+ public:
+  JournaledFile(std::unique_ptr<File> inner, std::string path, bool writable,
+                JournalingFileSystem& files)
+      : inner_(std::move(inner)), path_(std::move(path)), writable_(writable), files_(files) {}
+
+  std::int64_t Size() override {
+    const auto* pending = files_.PendingFor(path_);
+    return pending != nullptr ? pending->changes.back().newSize : inner_->Size();
+  }
+  bool Seek(std::int64_t position) override {
+    if (position < 0) {
+      errno = EINVAL;
+      return false;
+    }
+    position_ = position;
+    return true;
+  }
+  std::int64_t Read(void* buffer, std::int64_t count) override {
+    const std::int64_t got = ReadAt(position_, static_cast<char*>(buffer), count);
+    if (got > 0) position_ += got;
+    return got;
+  }
+  std::int64_t Write(const void* buffer, std::int64_t count) override {
+    Change change;
+    if (!Describe(position_, count, change)) return -1;
+    change.newBytes.assign(static_cast<const char*>(buffer), static_cast<std::size_t>(count));
+    change.newSize = std::max(change.before.size, position_ + count);
+    if (!Add(std::move(change))) return -1;
+    position_ += count;
+    return count;
+  }
+  bool Truncate(std::int64_t length) override {
+    Change change;
+    if (!Describe(length, -1, change)) return false;
+    change.newSize = length;
+    return Add(std::move(change));
+  }
+  std::int32_t DosDate() override { return inner_->DosDate(); }
+  bool Close() override {
+    const bool closed = inner_->Close();
+    if (writable_) files_.WriterClosed();
+    return closed;
+  }
+  bool Stamp(FileStamp& stamp) override {
+    if (!inner_->Stamp(stamp)) return false;
+    stamp.size = Size();
+    return true;
+  }
+
+ private:
+  // The bytes as they will be once the batch is made: the file's, then each change in turn.
+  std::int64_t ReadAt(std::int64_t at, char* out, std::int64_t count) {
+    const auto* pending = files_.PendingFor(path_);
+    if (pending == nullptr) {
+      if (!inner_->Seek(at)) return -1;
+      return inner_->Read(out, count);
+    }
+    const std::int64_t n = std::clamp<std::int64_t>(Size() - at, 0, count);
+    std::int64_t got = 0;
+    if (n > 0) {
+      if (!inner_->Seek(at) || (got = inner_->Read(out, n)) < 0) return -1;
+    }
+    std::memset(out + got, 0, static_cast<std::size_t>(n - got));
+    for (const Change& change : pending->changes) {
+      if (change.newBytes.empty()) {  // a cut: what follows reads as nothing, then as zeros
+        const std::int64_t from = std::max(change.newSize, at);
+        if (from < at + n)
+          std::memset(out + (from - at), 0, static_cast<std::size_t>(at + n - from));
+        continue;
+      }
+      const std::int64_t end = change.offset + static_cast<std::int64_t>(change.newBytes.size());
+      const std::int64_t from = std::max(change.offset, at);
+      const std::int64_t to = std::min(end, at + n);
+      if (from < to) {
+        std::memcpy(out + (from - at), change.newBytes.data() + (from - change.offset),
+                    static_cast<std::size_t>(to - from));
+      }
+    }
+    return n;
+  }
+
+  // The change of up to `limit` bytes (-1: to the end) at `offset`: the file as it stands,
+  // and the bytes there.
+  bool Describe(std::int64_t offset, std::int64_t limit, Change& change) {
+    if (!writable_) {
+      errno = EBADF;
+      return false;
+    }
+    change.path = path_;
+    change.offset = offset;
+    if (!Stamp(change.before)) return false;
+    std::int64_t count = std::max<std::int64_t>(0, change.before.size - offset);
+    if (limit >= 0) count = std::min(count, limit);
+    change.oldBytes.resize(static_cast<std::size_t>(count));
+    if (count > 0 && ReadAt(offset, change.oldBytes.data(), count) != count) {
+      if (errno == 0) errno = EIO;
+      return false;
+    }
+    return true;
+  }
+  bool Add(Change change) {
+    const int error = files_.Add(std::move(change));
+    if (error == 0) return true;
+    errno = error;
+    return false;
+  }
+
+  std::unique_ptr<File> inner_;
+  std::string path_;
+  bool writable_;
+  JournalingFileSystem& files_;
+  std::int64_t position_ = 0;
+};
+
+}  // namespace
+
+JournalingFileSystem::~JournalingFileSystem() {
+  // Changes of a command that never ended are not made: it was cut short.
+  if (journal_ != nullptr) journal_->DropBatch();
+}
+
+const JournalingFileSystem::Pending* JournalingFileSystem::PendingFor(
+    const std::string& path) const {
+  const auto it = batch_.find(path);
+  return it != batch_.end() ? &it->second : nullptr;
+}
+
+std::unique_ptr<File> JournalingFileSystem::Open(const std::string& path, bool writable,
+                                                 int& error) {
+  if (writable && journal_ == nullptr) {
+    error = mpeg::platform::kErrorNoJournal;
+    return nullptr;
+  }
+  // A full batch is made before the next file is opened, when no file of it is open.
+  if (batchChanges_ >= kBatchSize) Flush();
+  auto file = inner_.Open(path, writable, error);
+  if (!file || !(writable || PendingFor(path) != nullptr)) return file;
+  return std::make_unique<JournaledFile>(std::move(file), path, writable, *this);
+}
+
+int JournalingFileSystem::Add(Change change) {
+  if (journal_ == nullptr) return mpeg::platform::kErrorNoJournal;
+  try {
+    journal_->Record(change);
+  } catch (const StoreError&) {
+    return mpeg::platform::kErrorNoJournal;
+  }
+  Pending& pending = batch_[change.path];
+  if (pending.changes.empty()) pending.before = change.before;
+  pending.changes.push_back(std::move(change));
+  ++batchChanges_;
+  return 0;
+}
+
+void JournalingFileSystem::Flush() {
+  if (batch_.empty()) return;
+  std::map<std::string, Pending> batch;
+  batch.swap(batch_);
+  batchChanges_ = 0;
+  try {
+    journal_->MakeDurable();
+  } catch (const StoreError&) {
+    journal_->DropBatch();
+    for (const auto& entry : batch) Fail(entry.first, mpeg::platform::kErrorNoJournal);
+    return;
+  }
+  std::vector<Change> done;
+  for (auto& [path, pending] : batch) Apply(path, pending, done);
+  try {
+    journal_->Done(done);
+  } catch (const StoreError&) {
+    // Made and recorded; unmarked changes are only checked again on undo.
+  }
+}
+
+// Makes a file's changes of the batch, if it is still the file they were decided on.
+void JournalingFileSystem::Apply(const std::string& path, Pending& pending,
+                                 std::vector<Change>& done) {
+  int error = 0;
+  auto file = inner_.Open(path, true, error);
+  if (!file) return Fail(path, error);
+  FileStamp now;
+  if (!file->Stamp(now)) return Fail(path, errno != 0 ? errno : EIO);
+  if (!(now == pending.before)) return Fail(path, mpeg::platform::kErrorFileChanged);
+  for (std::size_t i = 0; i < pending.changes.size(); ++i) {
+    const Change& change = pending.changes[i];
+    errno = 0;
+    const auto length = static_cast<std::int64_t>(change.newBytes.size());
+    const bool made =
+        change.newBytes.empty()
+            ? file->Truncate(change.newSize)
+            : file->Seek(change.offset) && file->Write(change.newBytes.data(), length) == length;
+    if (!made) {
+      error = errno != 0 ? errno : EIO;
+      file.reset();
+      // Part of it may be made: the file goes back as it was.
+      const std::vector<Change> tried(pending.changes.begin(), pending.changes.begin() + i + 1);
+      RevertChanges(tried, inner_, RevertMode::kRecover);
+      return Fail(path, error);
+    }
+  }
+  FileStamp after;
+  if (!file->Stamp(after)) after = FileStamp{};
+  if (!file->Close()) return Fail(path, errno != 0 ? errno : EIO);
+  for (Change& change : pending.changes) {
+    change.after = after;
+    done.push_back(std::move(change));
+  }
+}
+
+void JournalingFileSystem::WriterClosed() {
+  // A change outside any command scope is a command of its own, made at once.
+  if (depth_ > 0 || batch_.empty()) return;
+  Flush();
+  try {
+    journal_->FinishCommand();
+  } catch (const StoreError&) {
+  }
+}
+
+void JournalingFileSystem::Fail(const std::string& path, int error) {
+  if (onFailure_) onFailure_(path, error);
+}
+
+int JournalingFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
+  if (journal_ == nullptr) return mpeg::platform::kErrorNoJournal;
+  Flush();  // the file's own changes come first
+  Change change;
+  change.kind = Change::Kind::kRename;
+  change.path = from;
+  change.newPath = to;
+  int error = 0;
+  if (auto file = inner_.Open(from, false, error)) {
+    file->Stamp(change.before);
+  } else {
+    return error;  // only regular files are renamed
+  }
+  change.newSize = change.before.size;
+  try {
+    journal_->Record(change);
+    journal_->MakeDurable();
+  } catch (const StoreError&) {
+    journal_->DropBatch();
+    return mpeg::platform::kErrorNoJournal;
+  }
+  const int result = inner_.RenameNoReplace(from, to);
+  if (result == 0) {
+    change.after = change.before;
+    try {
+      journal_->Done({change});
+    } catch (const StoreError&) {
+    }
+  }
+  return result;
+}
+
+void JournalingFileSystem::CommandStarts(const std::string& name) {
+  if (journal_ != nullptr && depth_++ == 0) journal_->StartCommand(name);
+}
+
+void JournalingFileSystem::CommandEnds() {
+  if (journal_ == nullptr || depth_ == 0) return;
+  if (--depth_ > 0) return;
+  Flush();
+  try {
+    journal_->FinishCommand();
+  } catch (const StoreError&) {
+    // Left open, the command is put back at the next start: its files return as they were.
+  }
+}
+
+}  // namespace journal

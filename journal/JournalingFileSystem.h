@@ -1,0 +1,65 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "journal/Journal.h"
+#include "mpegmodel/Platform.h"
+
+namespace journal {
+
+// A file system that records every change in the journal before making it on the file system
+// beneath: bytes written or cut, renames. Changes to files are gathered in batches: their
+// records reach the disk together (one sync for many files), and only then are the files
+// changed; until then, reading a file shows it as if they were made. Without a journal (it could
+// not be opened), every change is refused and reads still work.
+class JournalingFileSystem final : public mpeg::platform::FileSystem {
+ public:
+  // How many changes a batch gathers at most before they are made.
+  static constexpr std::size_t kBatchSize = 256;
+
+  JournalingFileSystem(mpeg::platform::FileSystem& inner, Journal* journal)
+      : inner_(inner), journal_(journal) {}
+  ~JournalingFileSystem() override;
+
+  bool Exists(const std::string& path) override { return inner_.Exists(path); }
+  std::unique_ptr<mpeg::platform::File> Open(const std::string& path, bool writable,
+                                             int& error) override;
+  int RenameNoReplace(const std::string& from, const std::string& to) override;
+  void CommandStarts(const std::string& name) override;
+  void CommandEnds() override;
+
+  // A change that could not be made once its batch was written: the file is as before it.
+  using FailureHandler = std::function<void(const std::string& path, int error)>;
+  void SetFailureHandler(FailureHandler handler) { onFailure_ = std::move(handler); }
+
+  // Makes the changes gathered so far.
+  void Flush();
+
+  // For the files it opens ----------------------------------------------------------------
+  struct Pending {
+    mpeg::platform::FileStamp before;  // the file as it was before the batch
+    std::vector<Change> changes;
+  };
+  // The batch's changes to `path`, nullptr when it has none.
+  const Pending* PendingFor(const std::string& path) const;
+  // Records a change and adds it to the batch; 0, or the error that refuses it.
+  int Add(Change change);
+  void WriterClosed();
+
+ private:
+  void Fail(const std::string& path, int error);
+  void Apply(const std::string& path, Pending& pending, std::vector<Change>& done);
+
+  mpeg::platform::FileSystem& inner_;
+  Journal* journal_;
+  int depth_ = 0;  // nested command scopes form one command
+  std::map<std::string, Pending> batch_;
+  std::size_t batchChanges_ = 0;
+  FailureHandler onFailure_;
+};
+
+}  // namespace journal

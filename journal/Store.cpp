@@ -1,0 +1,276 @@
+#include "journal/Store.h"
+
+#include <sqlite3.h>
+
+#include <ctime>
+#include <memory>
+
+namespace journal {
+
+namespace {
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS commands(
+  id INTEGER PRIMARY KEY,
+  name TEXT NOT NULL,
+  started INTEGER NOT NULL,
+  lock TEXT NOT NULL,
+  state INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS changes(
+  id INTEGER PRIMARY KEY,
+  command INTEGER NOT NULL REFERENCES commands(id) ON DELETE CASCADE,
+  kind INTEGER NOT NULL,
+  path BLOB NOT NULL,
+  new_path BLOB,
+  device INTEGER NOT NULL, inode INTEGER NOT NULL,
+  size INTEGER NOT NULL, modified INTEGER NOT NULL,
+  offset INTEGER NOT NULL,
+  old_bytes BLOB NOT NULL, new_bytes BLOB NOT NULL, new_size INTEGER NOT NULL,
+  done INTEGER NOT NULL DEFAULT 0,
+  after_size INTEGER, after_modified INTEGER);
+CREATE INDEX IF NOT EXISTS changes_of_command ON changes(command);
+)sql";
+
+// One prepared statement, its values bound by position from 1.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) : db_(db) {
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) Fail();
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  Statement& Bind(std::int64_t value) {
+    Check(sqlite3_bind_int64(stmt_, ++bound_, value));
+    return *this;
+  }
+  Statement& BindText(const std::string& text) {
+    Check(sqlite3_bind_text(stmt_, ++bound_, text.data(), static_cast<int>(text.size()),
+                            SQLITE_TRANSIENT));
+    return *this;
+  }
+  Statement& BindBlob(const std::string& bytes) {
+    Check(sqlite3_bind_blob64(stmt_, ++bound_, bytes.data(), bytes.size(), SQLITE_TRANSIENT));
+    return *this;
+  }
+  // True while there is a row to read.
+  bool Step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) Fail();
+    return false;
+  }
+  std::int64_t Int(int column) { return sqlite3_column_int64(stmt_, column); }
+  std::string Bytes(int column) {
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
+    const int size = sqlite3_column_bytes(stmt_, column);
+    return data != nullptr ? std::string(data, static_cast<std::size_t>(size)) : std::string();
+  }
+
+ private:
+  void Check(int rc) {
+    if (rc != SQLITE_OK) Fail();
+  }
+  [[noreturn]] void Fail() { throw StoreError(sqlite3_errmsg(db_)); }
+
+  sqlite3* db_;
+  sqlite3_stmt* stmt_ = nullptr;
+  int bound_ = 0;
+};
+
+CommandSummary SummaryFrom(Statement& row) {
+  CommandSummary summary;
+  summary.id = row.Int(0);
+  summary.name = row.Bytes(1);
+  summary.startedAt = row.Int(2);
+  summary.state = static_cast<CommandSummary::State>(row.Int(3));
+  summary.fileCount = static_cast<int>(row.Int(4));
+  summary.renames = row.Int(5) != 0;
+  return summary;
+}
+
+// Commands with their number of distinct files (by device and inode) and whether they renamed.
+constexpr const char* kSummarySelect =
+    "SELECT c.id, c.name, c.started, c.state,"
+    " (SELECT COUNT(*) FROM (SELECT DISTINCT device, inode FROM changes WHERE command = c.id)),"
+    " EXISTS(SELECT 1 FROM changes WHERE command = c.id AND kind = 1)"
+    " FROM commands c";
+
+}  // namespace
+
+std::unique_ptr<Store> Store::Open(const std::string& file, std::string& error) {
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(
+      file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    error = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close(db);
+    return nullptr;
+  }
+  std::unique_ptr<Store> store(new Store(db));
+  try {
+    // Other processes write too: wait for them rather than fail.
+    sqlite3_busy_timeout(db, 10000);
+    store->Execute("PRAGMA journal_mode=WAL");
+    store->Execute("PRAGMA foreign_keys=ON");
+    store->Durable(true);
+    store->Execute(kSchema);
+  } catch (const StoreError& e) {
+    error = e.what();
+    return nullptr;
+  }
+  return store;
+}
+
+Store::~Store() {
+  sqlite3_close(db_);
+}
+
+void Store::Execute(const char* sql) {
+  char* message = nullptr;
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+    const std::string text = message != nullptr ? message : sqlite3_errmsg(db_);
+    sqlite3_free(message);
+    throw StoreError(text);
+  }
+}
+
+// FULL: every commit reaches the disk before it returns; NORMAL: it may follow later.
+void Store::Durable(bool on) {
+  if (durable_ == on) return;
+  Execute(on ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+  durable_ = on;
+}
+
+void Store::Begin(bool durable) {
+  Durable(durable);
+  // IMMEDIATE: the write lock now, so that a busy journal makes this wait, not fail later.
+  Execute("BEGIN IMMEDIATE");
+  inTransaction_ = true;
+}
+
+void Store::Commit() {
+  Execute("COMMIT");
+  inTransaction_ = false;
+}
+
+void Store::Rollback() {
+  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  inTransaction_ = false;
+}
+
+std::int64_t Store::AddCommand(const std::string& name, const std::string& lock) {
+  if (!inTransaction_) Durable(true);
+  Statement insert(db_, "INSERT INTO commands(name, started, lock, state) VALUES(?, ?, ?, 0)");
+  insert.BindText(name).Bind(static_cast<std::int64_t>(std::time(nullptr))).BindText(lock);
+  insert.Step();
+  return sqlite3_last_insert_rowid(db_);
+}
+
+void Store::SetState(std::int64_t command, CommandSummary::State state) {
+  if (!inTransaction_) Durable(true);
+  Statement update(db_, "UPDATE commands SET state = ? WHERE id = ?");
+  update.Bind(static_cast<std::int64_t>(state)).Bind(command);
+  update.Step();
+}
+
+void Store::AddChange(std::int64_t command, Change& change) {
+  if (!inTransaction_) Durable(true);
+  Statement insert(db_,
+                   "INSERT INTO changes(command, kind, path, new_path, device, inode, size,"
+                   " modified, offset, old_bytes, new_bytes, new_size)"
+                   " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  insert.Bind(command)
+      .Bind(static_cast<std::int64_t>(change.kind))
+      .BindBlob(change.path)
+      .BindBlob(change.newPath)
+      .Bind(static_cast<std::int64_t>(change.before.device))
+      .Bind(static_cast<std::int64_t>(change.before.inode))
+      .Bind(change.before.size)
+      .Bind(change.before.modifiedNs)
+      .Bind(change.offset)
+      .BindBlob(change.oldBytes)
+      .BindBlob(change.newBytes)
+      .Bind(change.newSize);
+  insert.Step();
+  change.id = sqlite3_last_insert_rowid(db_);
+}
+
+void Store::MarkDone(const Change& change) {
+  Statement update(db_,
+                   "UPDATE changes SET done = 1, after_size = ?, after_modified = ? WHERE id = ?");
+  update.Bind(change.after.size).Bind(change.after.modifiedNs).Bind(change.id);
+  update.Step();
+}
+
+std::vector<CommandSummary> Store::Commands(std::size_t newestCount) {
+  Statement select(db_, (std::string(kSummarySelect) + " ORDER BY c.id DESC LIMIT ?").c_str());
+  select.Bind(static_cast<std::int64_t>(newestCount));
+  std::vector<CommandSummary> out;
+  while (select.Step()) out.push_back(SummaryFrom(select));
+  return out;
+}
+
+std::optional<CommandSummary> Store::Command(std::int64_t id) {
+  Statement select(db_, (std::string(kSummarySelect) + " WHERE c.id = ?").c_str());
+  select.Bind(id);
+  if (!select.Step()) return std::nullopt;
+  return SummaryFrom(select);
+}
+
+std::vector<std::pair<std::int64_t, std::string>> Store::RunningCommands() {
+  Statement select(db_, "SELECT id, lock FROM commands WHERE state = 0 ORDER BY id");
+  std::vector<std::pair<std::int64_t, std::string>> out;
+  while (select.Step()) out.emplace_back(select.Int(0), select.Bytes(1));
+  return out;
+}
+
+std::vector<Change> Store::Changes(std::int64_t command) {
+  Statement select(db_,
+                   "SELECT id, kind, path, new_path, device, inode, size, modified, offset,"
+                   " old_bytes, new_bytes, new_size, done, after_size, after_modified"
+                   " FROM changes WHERE command = ? ORDER BY id");
+  select.Bind(command);
+  std::vector<Change> out;
+  while (select.Step()) {
+    Change change;
+    change.id = select.Int(0);
+    change.kind = static_cast<Change::Kind>(select.Int(1));
+    change.path = select.Bytes(2);
+    change.newPath = select.Bytes(3);
+    change.before.device = static_cast<std::uint64_t>(select.Int(4));
+    change.before.inode = static_cast<std::uint64_t>(select.Int(5));
+    change.before.size = select.Int(6);
+    change.before.modifiedNs = select.Int(7);
+    change.offset = select.Int(8);
+    change.oldBytes = select.Bytes(9);
+    change.newBytes = select.Bytes(10);
+    change.newSize = select.Int(11);
+    change.done = select.Int(12) != 0;
+    change.after = change.before;
+    change.after.size = select.Int(13);
+    change.after.modifiedNs = select.Int(14);
+    out.push_back(std::move(change));
+  }
+  return out;
+}
+
+void Store::Prune(std::size_t commands, std::int64_t bytes) {
+  Statement byCount(db_,
+                    "DELETE FROM commands WHERE state != 0 AND id NOT IN"
+                    " (SELECT id FROM commands WHERE state != 0 ORDER BY id DESC LIMIT ?)");
+  byCount.Bind(static_cast<std::int64_t>(commands));
+  byCount.Step();
+  // The oldest go first until what the rest keep fits.
+  Statement bySize(db_,
+                   "DELETE FROM commands WHERE state != 0 AND id <= (SELECT id FROM"
+                   " (SELECT c.id, SUM(SUM(LENGTH(x.old_bytes) + LENGTH(x.new_bytes)"
+                   " + LENGTH(x.path) + LENGTH(x.new_path))) OVER (ORDER BY c.id DESC) AS kept"
+                   " FROM commands c JOIN changes x ON x.command = c.id"
+                   " WHERE c.state != 0 GROUP BY c.id) WHERE kept > ? ORDER BY id DESC LIMIT 1)");
+  bySize.Bind(bytes);
+  bySize.Step();
+}
+
+}  // namespace journal

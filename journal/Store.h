@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "journal/Change.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace journal {
+
+// The journal's database (SQLite): commands and the changes they made. Every statement binds
+// its values; no text ever becomes SQL. Failures throw StoreError.
+class Store {
+ public:
+  // Opens or creates `file`. On failure: nullptr and a reason.
+  static std::unique_ptr<Store> Open(const std::string& file, std::string& error);
+  ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  // A transaction for many statements; its commit reaches the disk before it returns when
+  // `durable`. Outside one, each statement commits on its own, durably.
+  void Begin(bool durable);
+  void Commit();
+  void Rollback();  // never fails: what it cannot undo, SQLite undoes on the next open
+
+  std::int64_t AddCommand(const std::string& name, const std::string& lock);
+  void SetState(std::int64_t command, CommandSummary::State state);
+  void AddChange(std::int64_t command, Change& change);
+  // A lost mark only means the change is checked again.
+  void MarkDone(const Change& change);
+
+  std::vector<CommandSummary> Commands(std::size_t newestCount);
+  std::optional<CommandSummary> Command(std::int64_t id);
+  // The running commands and the lock each holds.
+  std::vector<std::pair<std::int64_t, std::string>> RunningCommands();
+  std::vector<Change> Changes(std::int64_t command);
+
+  // Keeps the newest `commands` finished commands and at most `bytes` of kept bytes.
+  void Prune(std::size_t commands, std::int64_t bytes);
+
+ private:
+  explicit Store(sqlite3* db) : db_(db) {}
+  void Execute(const char* sql);
+  void Durable(bool on);
+
+  sqlite3* db_;
+  bool durable_ = false;
+  bool inTransaction_ = false;
+};
+
+struct StoreError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+}  // namespace journal

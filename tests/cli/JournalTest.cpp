@@ -1,0 +1,157 @@
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "CliTest.h"
+
+// Every change a command makes is journaled: undo and history, a command stopped by a signal,
+// and one killed at any moment, put back by the next command.
+namespace clitest {
+namespace {
+
+using testfiles::ParseTag;
+
+class JournalTest : public CliTest {
+ protected:
+  // An MPEG file whose tag, appended or rewritten, crosses a 4 KiB page.
+  std::string PageCrossing(const std::string& name, bool tagged) {
+    std::string bytes = testfiles::MpegStream(testfiles::kMpeg1Layer3, 9);
+    bytes.resize(4096 - 64, '\0');
+    if (tagged) bytes += testfiles::TagBytes({"Old", "Artist", "", "", "", 0, 255});
+    return Write(name, bytes);
+  }
+};
+
+TEST_F(JournalTest, UndoPutsBackEveryFileOfTheLastCommand) {
+  const std::string untagged = Copy(kUntagged, "a.mp3");
+  const std::string tagged = Copy(kTagged, "b.mp3");
+  ASSERT_EQ(RunCli({"set", "--title", "First", untagged, tagged}).status, 0);
+  const std::string afterFirst = Read(tagged);
+  ASSERT_EQ(RunCli({"strip", tagged}).status, 0);
+
+  const std::vector<std::string> history = Lines(RunCli({"history"}).out);
+  ASSERT_EQ(history.size(), 2u);
+  EXPECT_NE(history[0].find("\tstrip\t1 file\tdone"), std::string::npos) << history[0];
+  EXPECT_NE(history[1].find("\tset\t2 files\tdone"), std::string::npos) << history[1];
+
+  const CliResult stripUndone = RunCli({"undo"});
+  EXPECT_EQ(stripUndone.status, 0) << stripUndone.err;
+  EXPECT_EQ(Read(tagged), afterFirst);
+  const CliResult setUndone = RunCli({"undo"});
+  EXPECT_EQ(setUndone.status, 0) << setUndone.err;
+  EXPECT_EQ(Read(untagged), testfiles::Fixture(kUntagged));
+  EXPECT_EQ(Read(tagged), testfiles::Fixture(kTagged));
+  EXPECT_EQ(RunCli({"undo"}).err, "merlivaid3-cli: no command to undo\n");
+  EXPECT_NE(RunCli({"history"}).out.find("\tset\t2 files\tundone"), std::string::npos);
+}
+
+TEST_F(JournalTest, UndoOfARenameRevertsItsNamesAndUndoByIdAnOlderCommand) {
+  const std::string tagged = Copy(kTagged, "b.mp3");
+  ASSERT_EQ(RunCli({"set", "--artist", "A", tagged}).status, 0);
+  ASSERT_EQ(RunCli({"rename", tagged}).status, 0);
+  const std::string renamed = Folder() + "/A - Fixture Title.mp3";
+  ASSERT_TRUE(testfiles::FileExists(renamed));
+
+  const CliResult undone = RunCli({"undo", "--id", "1"});  // the set, under its new name
+  EXPECT_EQ(undone.status, 1);
+  EXPECT_EQ(undone.err, ErrorLine(tagged, "not found as the command left it"));
+  EXPECT_EQ(RunCli({"undo"}).status, 0);
+  EXPECT_FALSE(testfiles::FileExists(renamed));
+  EXPECT_EQ(RunCli({"undo", "--id", "1"}).status, 0);
+  EXPECT_EQ(Read(tagged), testfiles::Fixture(kTagged));
+  EXPECT_EQ(RunCli({"undo", "--id", "9"}).err, "merlivaid3-cli: no command 9 in the journal\n");
+}
+
+TEST_F(JournalTest, AFileChangedSinceTheCommandIsNotReverted) {
+  const std::string a = Copy(kTagged, "a.mp3");
+  const std::string b = Copy(kTagged, "b.mp3");
+  ASSERT_EQ(RunCli({"set", "--title", "T", a, b}).status, 0);
+  ASSERT_EQ(RunCli({"set", "--title", "Later", b}).status, 0);
+  ASSERT_EQ(RunCli({"undo", "--id", "2"}).status, 0);  // b: "T" again, as command 1 left it
+  std::string changed = Read(a);
+  changed[100] ^= 1;  // not the tag, but the file is not as the command left it
+  Write("a.mp3", changed);
+
+  const CliResult r = RunCli({"undo"});
+
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, ErrorLine(a, "changed since the command; not reverted"));
+  EXPECT_EQ(Read(a), changed);
+  EXPECT_EQ(Read(b), testfiles::Fixture(kTagged));
+}
+
+TEST_F(JournalTest, WithoutAUsableJournalWritingCommandsChangeNothingAndReadingOnesRun) {
+  const std::string path = Copy(kTagged, "a.mp3");
+  const std::string blocked = Write("not-a-folder", "x");
+  setenv("XDG_STATE_HOME", blocked.c_str(), 1);
+
+  const CliResult set = RunCli({"set", "--title", "T", path});
+  EXPECT_EQ(set.status, 1);
+  EXPECT_NE(set.err.find("the journal cannot be used ("), std::string::npos) << set.err;
+  EXPECT_EQ(Read(path), testfiles::Fixture(kTagged));
+  EXPECT_EQ(RunCli({"show", path}).status, 0);
+}
+
+// Ctrl-C, SIGTERM, SIGHUP: the file at hand is finished, the command closed, and undo works.
+TEST_F(JournalTest, AStopSignalClosesTheCommandWithTheFilesDone) {
+  std::vector<std::string> args{"set", "--title", "New"};
+  for (int i = 0; i < 400; ++i) args.push_back(PageCrossing("f" + std::to_string(i), i % 2));
+  const std::string untagged = Read(args[3]);
+  const std::string tagged = Read(args[4]);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    const pid_t pid = StartCli(args);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(pid, signal);
+    EXPECT_EQ(WaitCli(pid), 1) << "stopped, and said so, with status 1";
+
+    const std::vector<std::string> history = Lines(RunCli({"history"}).out);
+    ASSERT_FALSE(history.empty());
+    EXPECT_NE(history[0].find("\tset\t"), std::string::npos);
+    EXPECT_NE(history[0].find("\tdone"), std::string::npos) << history[0];
+    const CliResult undone = RunCli({"undo"});
+    EXPECT_EQ(undone.status, 0) << undone.err;
+    for (std::size_t i = 3; i < args.size(); ++i) {
+      ASSERT_EQ(Read(args[i]), (i - 3) % 2 == 0 ? untagged : tagged) << args[i];
+    }
+  }
+}
+
+// Killed at any moment: the next command puts back every file the command touched.
+TEST_F(JournalTest, AfterAKillEveryFileIsAsBeforeOrAsMeant) {
+  constexpr int kFiles = 24;
+  std::vector<std::string> args{"set", "--title", "New", "--artist", "Someone"};
+  for (int i = 0; i < kFiles; ++i) args.push_back(PageCrossing("f" + std::to_string(i), i % 2));
+  const std::string before[2] = {Read(args[5]), Read(args[6])};
+  testfiles::TempDir reference;
+  std::string after[2];
+  for (int kind = 0; kind < 2; ++kind) {
+    const std::string copy = reference.File("r" + std::to_string(kind));
+    testfiles::WriteFile(copy, before[kind]);
+    ASSERT_EQ(RunCli({"set", "--title", "New", "--artist", "Someone", copy}).status, 0);
+    after[kind] = testfiles::ReadFile(copy);
+  }
+
+  std::mt19937 random(10);
+  int killedMidway = 0;
+  for (int round = 0; round < 25; ++round) {
+    const pid_t pid = StartCli(args);
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 120000));
+    kill(pid, SIGKILL);
+    killedMidway += WaitCli(pid) == -1;
+    ASSERT_EQ(RunCli({"show", args[5]}).status, 0);  // recovers first
+    for (int i = 0; i < kFiles; ++i) {
+      const std::string bytes = Read(args[5 + static_cast<std::size_t>(i)]);
+      ASSERT_TRUE(bytes == before[i % 2] || bytes == after[i % 2]) << "round " << round;
+      // The next round starts from the old files.
+      if (bytes != before[i % 2]) Write("f" + std::to_string(i), before[i % 2]);
+    }
+  }
+  EXPECT_GT(killedMidway, 0);
+}
+
+}  // namespace
+}  // namespace clitest

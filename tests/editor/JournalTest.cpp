@@ -1,0 +1,78 @@
+#include <QAction>
+
+#include "WindowTest.h"
+#include "journal/Installation.h"
+
+// The menu entries that undo the last write and the last renaming, from the journal the
+// program installs at start (here in a scratch folder).
+namespace editortest {
+namespace {
+
+using testfiles::ReadFile;
+using testfiles::Tag;
+
+class JournalTest : public WindowTest {
+ protected:
+  void Trigger(const char* action) {
+    QAction* item = window->findChild<QAction*>(action);
+    ASSERT_NE(item, nullptr) << action;
+    item->trigger();
+  }
+  const Tag kSong{"Title", "Artist", "", "", "", 0, 255};
+  testfiles::TempDir state;
+  journal::Installation journal{state.Path()};
+};
+
+TEST_F(JournalTest, UndoOfTheLastWriteAsksFirstThenPutsTheFilesBackAndReloadsTheRows) {
+  const std::string tagged = MakeFile("a.mp3", &kSong);
+  const std::string plain = MakeFile("b.mp3");
+  const std::string before[] = {ReadFile(tagged), ReadFile(plain)};
+  window->AddFileToList(QString::fromStdString(tagged), 0);
+  window->AddFileToList(QString::fromStdString(plain), 0);
+  window->SetCell(window->SGListeMP3(), 1, 1, "New");
+  Click("B_ecrit");
+  ASSERT_EQ(TagOf(tagged).title, "New");
+
+  answers.Push(Press(QMessageBox::No));
+  Trigger("AnnulerEcriture1");
+  EXPECT_EQ(TagOf(tagged).title, "New") << "No: nothing undone";
+  answers.Push(Press(QMessageBox::Yes));
+  Trigger("AnnulerEcriture1");
+
+  const auto shown = answers.TakeSeen();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(
+      shown[1].text.startsWith(QString::fromUtf8("Annuler la commande « Ecriture des Tags » du ")))
+      << shown[1].text.toStdString();
+  EXPECT_TRUE(shown[1].text.contains("(2 fichiers)")) << shown[1].text.toStdString();
+  EXPECT_EQ(ReadFile(tagged), before[0]);
+  EXPECT_EQ(ReadFile(plain), before[1]);
+  EXPECT_EQ(Cell(1, 1), "Title");
+}
+
+TEST_F(JournalTest, UndoOfTheLastRenamingRevertsNamesAndTagsAndShowsTheOldPaths) {
+  const std::string path = MakeFile("a.mp3", &kSong);
+  const std::string before = ReadFile(path);
+  window->AddFileToList(QString::fromStdString(path), 0);
+  window->SetCell(window->SGListeMP3(), 2, 1, "Someone");
+  answers.Push(Press(QMessageBox::Yes));
+  Click("B_NomFichier");
+  ASSERT_EQ(Cell(0, 1), QString::fromStdString(dir.File("Someone - Title.mp3")));
+
+  answers.Push(Press(QMessageBox::Yes));
+  Trigger("AnnulerRenommage1");
+
+  EXPECT_EQ(ReadFile(path), before);
+  EXPECT_FALSE(testfiles::FileExists(dir.File("Someone - Title.mp3")));
+  EXPECT_EQ(Cell(0, 1), QString::fromStdString(path));
+  EXPECT_EQ(Cell(2, 1), "Artist");
+  answers.TakeSeen();
+  answers.Push(Press(QMessageBox::Ok));
+  Trigger("AnnulerRenommage1");
+  const auto shown = answers.TakeSeen();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, QString::fromUtf8("Rien à annuler."));
+}
+
+}  // namespace
+}  // namespace editortest

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "TestFiles.h"
+#include "journal/Installation.h"
+#include "journal/Journal.h"
+#include "mpegmodel/MPEGAudio.h"
+#include "mpegmodel/Platform.h"
+
+namespace journal {
+namespace {
+
+using mpeg::platform::Files;
+using testfiles::ReadFile;
+using testfiles::WriteFile;
+
+class JournalTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<Journal> OpenJournal() {
+    std::string error;
+    auto journal = Journal::Open(state.File("journal"), error);
+    EXPECT_NE(journal, nullptr) << error;
+    return journal;
+  }
+  // A change recorded as the journaling file system records it, not (yet) made.
+  Change BytesChange(const std::string& path, std::int64_t offset, const std::string& newBytes) {
+    Change change;
+    change.path = path;
+    int error = 0;
+    auto file = Files().Open(path, false, error);
+    file->Stamp(change.before);
+    change.offset = offset;
+    change.oldBytes = ReadFile(path).substr(static_cast<std::size_t>(offset), newBytes.size());
+    change.newBytes = newBytes;
+    change.newSize = std::max<std::int64_t>(change.before.size, offset + newBytes.size());
+    return change;
+  }
+  std::string Tagged(const std::string& name, const std::string& title) {
+    const std::string path = dir.File(name);
+    WriteFile(path, testfiles::MpegStream() + testfiles::TagBytes({title, "A", "", "", "", 0, 1}));
+    return path;
+  }
+
+  testfiles::TempDir dir;
+  testfiles::TempDir state;
+};
+
+// The process died mid-command (its lock went with it): each file is put back, torn or not.
+TEST_F(JournalTest, AnAbandonedCommandIsPutBackWhateverStateItsFilesAreIn) {
+  const std::string torn = Tagged("torn.mp3", "Old");
+  const std::string grown = dir.File("grown.mp3");
+  WriteFile(grown, testfiles::MpegStream());
+  const std::string done = Tagged("done.mp3", "Old");
+  const std::string before[] = {ReadFile(torn), ReadFile(grown), ReadFile(done)};
+  const std::string tag = testfiles::TagBytes({"Crash Test", "", "", "", "", 0, 1});
+  {
+    auto dying = OpenJournal();
+    dying->StartCommand("set");
+    const auto tagAt = static_cast<std::int64_t>(before[0].size() - 128);
+    Change a = BytesChange(torn, tagAt, tag);
+    dying->Record(a);
+    dying->MakeDurable();
+    std::string bytes = before[0];
+    bytes.replace(bytes.size() - 128, 4, tag.substr(0, 4));  // "TAGCitle": 4 bytes made
+    WriteFile(torn, bytes);
+    Change b = BytesChange(grown, static_cast<std::int64_t>(before[1].size()), tag);
+    dying->Record(b);
+    dying->MakeDurable();
+    WriteFile(grown, before[1] + tag.substr(0, 10));  // "TAGCrash T" after the audio
+    Change c = BytesChange(done, tagAt, tag);
+    dying->Record(c);
+    dying->MakeDurable();
+    WriteFile(done, before[2].substr(0, before[2].size() - 128) + tag);
+  }  // dies: no FinishCommand, its lock is freed
+
+  auto next = OpenJournal();
+  const auto recovered = next->RecoverAbandoned(Files());
+
+  ASSERT_EQ(recovered.size(), 1u);
+  EXPECT_EQ(recovered[0].first.name, "set");
+  ASSERT_EQ(recovered[0].second.size(), 3u);
+  for (const FileOutcome& file : recovered[0].second) EXPECT_TRUE(file.reverted) << file.path;
+  EXPECT_EQ(ReadFile(torn), before[0]);
+  EXPECT_EQ(ReadFile(grown), before[1]);
+  EXPECT_EQ(ReadFile(done), before[2]);
+  EXPECT_TRUE(next->RecoverAbandoned(Files()).empty()) << "once only";
+}
+
+TEST_F(JournalTest, ACommandStillRunningIsNeverTouched) {
+  const std::string path = Tagged("a.mp3", "Old");
+  auto running = OpenJournal();
+  running->StartCommand("set");
+  Change change = BytesChange(path, 0, "x");
+  running->Record(change);
+  running->MakeDurable();
+  WriteFile(path, "x" + ReadFile(path).substr(1));
+
+  auto other = OpenJournal();
+  EXPECT_TRUE(other->RecoverAbandoned(Files()).empty());
+  EXPECT_EQ(ReadFile(path)[0], 'x');
+  ASSERT_EQ(other->History(10).size(), 1u);
+  EXPECT_EQ(other->History(10)[0].state, CommandSummary::State::kRunning);
+}
+
+// Through the installed file system: the model's own writes, undone as one command.
+TEST_F(JournalTest, EveryWriteOfTheModelIsRecordedAndUndoneAsOneCommand) {
+  const std::string a = Tagged("a.mp3", "Old");
+  const std::string b = dir.File("b.mp3");
+  WriteFile(b, testfiles::MpegStream());
+  const std::string before[] = {ReadFile(a), ReadFile(b)};
+  Installation installation(state.File("journal"));
+  ASSERT_TRUE(installation.Error().empty()) << installation.Error();
+  {
+    const mpeg::platform::CommandScope command("set");
+    mpeg::TMPEGAudio audio;
+    audio.OnOpenError = nullptr;
+    for (const std::string& path : {a, b}) {
+      audio.AssignFileName(path);
+      audio.SetTitle("New");
+      ASSERT_EQ(audio.SaveTag(), 0);
+    }
+    audio.AssignFileName(a);
+    ASSERT_EQ(audio.StripTag(), 0);
+    ASSERT_EQ(Files().RenameNoReplace(b, dir.File("c.mp3")), 0);
+  }
+  Journal& journal = *installation.Get();
+  const std::optional<CommandSummary> last = journal.LastFinished();
+  ASSERT_TRUE(last.has_value());
+  EXPECT_EQ(last->name, "set");
+  EXPECT_EQ(last->fileCount, 2);
+  EXPECT_TRUE(last->renames);
+
+  const std::vector<FileOutcome> undone = journal.Undo(last->id, installation.Inner());
+
+  ASSERT_EQ(undone.size(), 2u);
+  EXPECT_EQ(undone[0].path, a);
+  EXPECT_EQ(undone[1].path, b);
+  EXPECT_TRUE(undone[0].reverted && undone[1].reverted);
+  EXPECT_EQ(ReadFile(a), before[0]);
+  EXPECT_EQ(ReadFile(b), before[1]);
+  EXPECT_FALSE(testfiles::FileExists(dir.File("c.mp3")));
+  EXPECT_EQ(journal.Command(last->id)->state, CommandSummary::State::kReverted);
+}
+
+TEST_F(JournalTest, WithoutAJournalChangesAreRefusedAndReadsStillWork) {
+  const std::string path = Tagged("a.mp3", "Old");
+  const std::string before = ReadFile(path);
+  WriteFile(state.File("blocked"), "not a folder");
+  Installation installation(state.File("blocked") + "/journal");
+  EXPECT_FALSE(installation.Error().empty());
+
+  mpeg::TMPEGAudio audio;
+  audio.OnOpenError = nullptr;
+  audio.AssignFileName(path);
+  EXPECT_TRUE(audio.IsValid());
+  audio.SetTitle("New");
+  EXPECT_EQ(audio.SaveTag(), mpeg::platform::kErrorNoJournal);
+  EXPECT_EQ(Files().RenameNoReplace(path, dir.File("b.mp3")), mpeg::platform::kErrorNoJournal);
+  EXPECT_EQ(ReadFile(path), before);
+}
+
+// At most the newest 100 commands are kept.
+TEST_F(JournalTest, HistoryKeepsTheNewestCommands) {
+  const std::string path = Tagged("a.mp3", "Old");
+  auto journal = OpenJournal();
+  for (int i = 0; i < 103; ++i) {
+    journal->StartCommand("set " + std::to_string(i));
+    Change change = BytesChange(path, 3, "T");
+    journal->Record(change);
+    journal->FinishCommand();
+  }
+  const std::vector<CommandSummary> history = journal->History(1000);
+  ASSERT_EQ(history.size(), 100u);
+  EXPECT_EQ(history.front().name, "set 102");
+  EXPECT_EQ(history.back().name, "set 3");
+}
+
+}  // namespace
+}  // namespace journal

@@ -72,7 +72,8 @@ std::string RevertBytes(FileSystem& files, const Change& change, RevertMode mode
   if (!file->Seek(change.offset) ||
       file->Write(change.oldBytes.data(), static_cast<std::int64_t>(change.oldBytes.size())) !=
           static_cast<std::int64_t>(change.oldBytes.size()) ||
-      !file->Truncate(change.before.size) || !file->Close()) {
+      !file->Truncate(change.before.size) || !file->SetModified(change.before.modifiedNs) ||
+      !file->Close()) {
     return "cannot be written";
   }
   return {};

@@ -37,6 +37,12 @@ class File {
   // Last modification, local time, packed DOS date-time; -1 when it cannot be packed.
   virtual std::int32_t DosDate() = 0;
   virtual bool Close() = 0;  // also done by the destructor, silently
+  // Sets the modification time (nanoseconds since the epoch), so that a file put back is as it
+  // was in that too. Default: nothing to set.
+  virtual bool SetModified(std::int64_t modifiedNs) {
+    (void)modifiedNs;
+    return true;
+  }
   // The file's identity and state now; false when unknown (errno set).
   virtual bool Stamp(FileStamp& stamp) {
     stamp = FileStamp{};

@@ -108,6 +108,16 @@ class PosixFile final : public File {
 
   std::int32_t DosDate() override { return Status() ? PackDosDate(info_.st_mtime) : -1; }
 
+  bool SetModified(std::int64_t modifiedNs) override {
+    stale_ = true;
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = static_cast<time_t>(modifiedNs / 1000000000);
+    times[1].tv_nsec = static_cast<long>(modifiedNs % 1000000000);
+    return ::futimens(fd_, times) == 0;
+  }
+
   bool Stamp(FileStamp& stamp) override {
     stale_ = true;  // always asked anew: another process may have changed it
     if (!Status()) return false;

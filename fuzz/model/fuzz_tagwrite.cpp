@@ -91,16 +91,19 @@ std::array<std::uint8_t, 128> ExpectedTag(const mpeg::TMPEGAudio& audio) {
 // Bounds the work per input; a save takes about ten operations.
 constexpr int kMostFailurePoints = 64;
 
-// The journal's folder for the whole run, in memory where the machine has it.
+// The journal's folder for the whole run, in memory where the machine has it; removed at exit.
 const std::string& StateFolder() {
-  static const std::string folder = [] {
-    std::string pattern = (std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") +
-                          std::string("/merliva-fuzz-XXXXXX");
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    std::atexit([] { std::filesystem::remove_all(StateFolder()); });
-    return pattern;
-  }();
-  return folder;
+  struct Folder {
+    Folder() {
+      path = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+      path += "/merliva-fuzz-XXXXXX";
+      if (mkdtemp(path.data()) == nullptr) std::abort();
+    }
+    ~Folder() { std::filesystem::remove_all(path); }
+    std::string path;
+  };
+  static const Folder folder;
+  return folder.path;
 }
 
 // The journaled save, killed at operation `killAt` with `keep` bytes of a cut write made; then

@@ -394,7 +394,8 @@ TEST_F(Id3v2, ThatIsNoTagIsSearchedLikeAnyBytes) {
   };
   for (const auto& [name, tag] : cases) {
     EXPECT_EQ(AnalyseBytes(tag.substr(0, 610) + frames), 0) << name;
-    EXPECT_EQ(audio_.FirstFramePos(), 20) << name;  // the false frame inside
+    // The false pair inside, away from the start and without a third frame, is passed over.
+    EXPECT_EQ(audio_.FirstFramePos(), 610) << name;
   }
 }
 

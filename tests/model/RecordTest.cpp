@@ -93,13 +93,14 @@ TEST(Record, SettersCutToTheirPlaces) {
   EXPECT_EQ(audio.Data().TagMarker, "");  // untouched
 }
 
-TEST(Record, AssignFileNameKeeps255CharactersAndMayNotAnalyse) {
+// Whole: a path cut to 255 bytes could name another file.
+TEST(Record, AssignFileNameKeepsTheWholePathAndMayNotAnalyse) {
   TMPEGAudio audio = QuietRecord();
   audio.AnalyseOnAssign = false;
   audio.SetTitle("kept");
   const std::string path = "/" + std::string(299, 'p');
   audio.AssignFileName(path);
-  EXPECT_EQ(audio.FileName(), path.substr(0, 255));
+  EXPECT_EQ(audio.FileName(), path);
   EXPECT_EQ(audio.Data().Title, "kept");
   EXPECT_EQ(audio.Data().TagMarker, "");
 }

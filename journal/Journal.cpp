@@ -139,7 +139,10 @@ std::optional<CommandSummary> Journal::LastFinished(std::optional<bool> renames)
 
 std::vector<FileOutcome> Journal::Undo(std::int64_t id, mpeg::platform::FileSystem& files) {
   std::vector<FileOutcome> outcomes = RevertChanges(store_->Changes(id), files, RevertMode::kUndo);
-  store_->SetState(id, CommandSummary::State::kReverted);
+  // A file left alone may be undone later, once it is as the command left it again.
+  const bool all = std::all_of(outcomes.begin(), outcomes.end(),
+                               [](const FileOutcome& file) { return file.reverted; });
+  if (all) store_->SetState(id, CommandSummary::State::kReverted);
   return outcomes;
 }
 

@@ -32,6 +32,8 @@ class CliTest : public ::testing::Test {
   }
   std::string Read(const std::string& path) { return testfiles::ReadFile(path); }
   std::string Folder() const { return dir_.Path(); }
+  // Where the program keeps its journal (its "merlivaid3" folder) during the test.
+  std::string StateFolder() const { return state_.Path() + "/merlivaid3"; }
 
   static std::string ErrorLine(const std::string& path, const std::string& reason) {
     return std::string("merlivaid3-cli: ") + path + ": " + reason + "\n";

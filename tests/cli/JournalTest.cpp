@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <random>
 #include <thread>
 
@@ -17,6 +18,13 @@ using testfiles::ParseTag;
 
 class JournalTest : public CliTest {
  protected:
+  bool CommandRunning() const {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(StateFolder(), error)) {
+      if (entry.path().filename().string().rfind("command-", 0) == 0) return true;
+    }
+    return false;
+  }
   // An MPEG file whose tag, appended or rewritten, crosses a 4 KiB page.
   std::string PageCrossing(const std::string& name, bool tagged) {
     std::string bytes = testfiles::MpegStream(testfiles::kMpeg1Layer3, 9);
@@ -104,7 +112,11 @@ TEST_F(JournalTest, AStopSignalClosesTheCommandWithTheFilesDone) {
   const std::string tagged = Read(args[4]);
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     const pid_t pid = StartCli(args);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Once its first change is recorded (the command's lock exists), the command is under way.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!CommandRunning() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     kill(pid, signal);
     EXPECT_EQ(WaitCli(pid), 1) << "stopped, and said so, with status 1";
 

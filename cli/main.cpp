@@ -9,8 +9,8 @@
 #include "cli/GenreArgument.h"
 #include "cli/JournalCommands.h"
 #include "cli/Reporter.h"
-#include "cli/Subcommands.h"
 #include "cli/StopSignals.h"
+#include "cli/Subcommands.h"
 #include "mpegmodel/Locale.h"
 #include "mpegmodel/MpegModel.h"
 

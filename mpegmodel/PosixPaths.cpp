@@ -89,8 +89,12 @@ std::string RelativeFolder(const std::string& from, const std::string& to) {
          fromNames[common] == toNames[common]) {
     ++common;
   }
-  // Climbing to the root says less than the folder itself.
+  // Climbing to the root says less than the folder itself. Paths keep their ".." parts, and
+  // no "../" climbs back out of one: the folder as it is then.
   if (common == 0) return to;
+  for (std::size_t i = common; i < fromNames.size(); ++i) {
+    if (fromNames[i] == "..") return to;
+  }
   std::string way;
   for (std::size_t i = common; i < fromNames.size(); ++i) way += "../";
   for (std::size_t i = common; i < toNames.size(); ++i) way += toNames[i] + "/";

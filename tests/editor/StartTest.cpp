@@ -147,7 +147,9 @@ TEST_F(StartTest, MenuHasTheFileAndEditEntriesInOrder) {
   QStringList edit;
   for (QAction* item : top[1]->menu()->actions()) edit << item->text();
   EXPECT_EQ(edit,
-            (QStringList{"&Annuler", QString::fromUtf8("&Rétablir"), "", "Re&tirer de la liste"}));
+            (QStringList{"&Annuler", QString::fromUtf8("&Rétablir"), "", "Re&tirer de la liste", "",
+                         QString::fromUtf8("Annuler la dernière écriture"),
+                         QString::fromUtf8("Annuler le dernier renommage")}));
 }
 
 // Undoing a command touches files: no shortcut (Ctrl+Z never does), after a separator.

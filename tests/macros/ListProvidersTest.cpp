@@ -82,9 +82,17 @@ TEST(ListProviders, EveryListMacroGivesItsValue) {
 
 TEST(ListProviders, RelativeFoldersClimbOnlyBelowTheRoot) {
   const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
-      {"/a/b/", "/a/b/", ""},    {"/a/b/", "/a/b/c/d/", "c/d/"}, {"/a/b/c/", "/a/x/", "../../x/"},
+      {"/a/b/", "/a/b/", ""},
+      {"/a/b/", "/a/b/c/d/", "c/d/"},
+      {"/a/b/c/", "/a/x/", "../../x/"},
       {"/a/", "/b/c/", "/b/c/"},  // only the root in common: the folder as it is
-      {"/", "/b/", "/b/"},       {"/a/b/", "/a/", "../"},
+      {"/", "/b/", "/b/"},
+      {"/a/b/", "/a/", "../"},
+      // ".." is left as the kernel means it: through a symlinked folder it leads elsewhere.
+      {"/a/b/../", "/a/b/", "/a/b/"},
+      {"/a/b/../c/", "/a/x/", "/a/x/"},
+      {"/a/b/", "/a/b/../c/", "../c/"},
+      {"/a/../b/", "/a/../b/c/", "c/"},
   };
   for (const auto& [from, to, expected] : cases) {
     EXPECT_EQ(platform::RelativeFolder(from, to), expected) << from << " -> " << to;

@@ -7,6 +7,7 @@
 #include "commands/TemplatePieces.h"
 #include "mpegmodel/Latin1.h"
 #include "mpegmodel/TextUtils.h"
+#include "mpegmodel/macros/MacroRegistry.h"
 
 namespace cmds {
 
@@ -36,7 +37,11 @@ constexpr std::array<std::string_view, 22> kReservedNames{
     "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
     "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
 
+// Items that stay as written (unknown names, list macros) keep their text.
 std::string ItemTakenAsIs(const std::string& item) {
+  const mpeg::TMacroDefinitions& registry = mpeg::MacroRegistry();
+  const int index = registry.Find(ItemName(item));
+  if (index < 0 || registry.Items(index).Kind == mpeg::TMacroKind::mkList) return item;
   std::vector<std::string> fields = ItemFields(item);
   const std::string align =
       mpeg::UpperCaseAscii(mpeg::TrimBoth(fields.size() > 1 ? fields[1] : ""));

@@ -29,6 +29,11 @@ QMessageBox::StandardButton Message(QWidget* parent, QMessageBox::Icon icon, con
                                     const QString& detailedText) {
   QMessageBox box(icon, title, text, buttons, parent);
   box.setTextFormat(Qt::PlainText);
+  if (!detailedText.isEmpty()) box.setDetailedText(detailedText);
+  return Run(box);
+}
+
+QMessageBox::StandardButton Run(QMessageBox& box) {
   // The window speaks French, and the questions name their buttons ("Oui", "Non").
   static const std::pair<QMessageBox::StandardButton, const char*> kCaptions[] = {
       {QMessageBox::Yes, "&Oui"},         {QMessageBox::No, "&Non"},
@@ -38,7 +43,6 @@ QMessageBox::StandardButton Message(QWidget* parent, QMessageBox::Icon icon, con
   for (const auto& [button, caption] : kCaptions) {
     if (QAbstractButton* shown = box.button(button)) shown->setText(QString::fromUtf8(caption));
   }
-  if (!detailedText.isEmpty()) box.setDetailedText(detailedText);
   Exec(box);
   if (QAbstractButton* clicked = box.clickedButton()) return box.standardButton(clicked);
   if (QAbstractButton* escape = box.escapeButton()) return box.standardButton(escape);

@@ -17,8 +17,10 @@
 #include <cstring>
 
 #include "CellGrid.h"
+#include "DeduceQuestion.h"
 #include "ListTagGrid.h"
 #include "ModalSeam.h"
+#include "RenameQuestion.h"
 #include "U_modif.h"
 #include "commands/Commands.h"
 #include "mpegmodel/IoError.h"
@@ -31,9 +33,9 @@ TF_princ* F_princ = nullptr;
 namespace {
 
 const char* const kColumnTitles[cmds::kColumnCount] = {
-    "Adresse MP3", "Titre", "Artiste", "Album", "Année", "Genre", "Commentaire"};
-constexpr int kListWidths[cmds::kColumnCount] = {140, 97, 105, 101, 57, 71, 105};
-constexpr int kNewValueWidths[cmds::kColumnCount] = {140, 102, 103, 100, 57, 71, 106};
+    "Adresse MP3", "Titre", "Artiste", "Album", "Année", "Genre", "Commentaire", "Piste"};
+constexpr int kListWidths[cmds::kColumnCount] = {140, 97, 105, 101, 57, 71, 105, 40};
+constexpr int kNewValueWidths[cmds::kColumnCount] = {140, 102, 103, 100, 57, 71, 106, 40};
 
 // Client area of the window, below its menu.
 constexpr int kClientWidth = 707;
@@ -63,25 +65,10 @@ QString FirstCharacters(const QString& text, int count) {
   return text.left(cut);
 }
 
-QString PlanLine(const cmds::PlannedRename& entry) {
-  QString line = QFile::decodeName(QByteArray::fromStdString(entry.oldPath)) +
-                 QStringLiteral(" → ") +
-                 QFile::decodeName(QByteArray::fromStdString(entry.newPath));
-  switch (entry.outcome) {
-    case cmds::RenameOutcome::kRename:
-      break;
-    case cmds::RenameOutcome::kUnchanged:
-      line += QStringLiteral("   [nom inchangé]");
-      break;
-    case cmds::RenameOutcome::kTaken:
-      line += QStringLiteral("   [nom déjà pris : ne sera pas renommé]");
-      break;
-    case cmds::RenameOutcome::kRefused:
-      line += QStringLiteral("   [nom hors du dossier : ne sera pas renommé]");
-      break;
-  }
-  return line;
-}
+const char* const kNumberQuestion =
+    "Numéroter les pistes dans l'ordre de la liste ?\n\n"
+    "Cliquez sur \"Oui\" pour numéroter toute la liste de 1 à n, et sur \"Non\" pour "
+    "recommencer à 1 dans chaque dossier.";
 
 }  // namespace
 
@@ -155,7 +142,7 @@ void TF_princ::SetUpWindow() {
     if (action->isSeparator()) action->setObjectName(QStringLiteral("N1"));
   }
   for (QLabel* label : {ui->Label1, ui->Label2, ui->Label3, ui->Label4, ui->Label5, ui->Label6,
-                        ui->Label7, ui->Label8}) {
+                        ui->Label7, ui->Label8, ui->Label9}) {
     label->adjustSize();
   }
 
@@ -181,6 +168,8 @@ void TF_princ::SetUpWindow() {
   connect(ui->B_ecrit, &QPushButton::clicked, this, &TF_princ::B_ecritClick);
   connect(ui->B_deduire, &QPushButton::clicked, this, &TF_princ::B_deduireClick);
   connect(ui->B_NomFichier, &QPushButton::clicked, this, &TF_princ::B_NomFichierClick);
+  connect(ui->B_Piste, &QPushButton::clicked, this, &TF_princ::B_PisteClick);
+  connect(ui->Numeroter1, &QAction::triggered, this, &TF_princ::Numeroter1Click);
 
   // The client area keeps its laid-out size below the menu and above the progress line.
   ui->ClientArea->installEventFilter(this);
@@ -368,16 +357,67 @@ void TF_princ::SGMP3SelectCell(TCellGrid* grid, int column, int row) {
   F_modif = &dialog;
   const int result = modal::Exec(dialog);
   F_modif = nullptr;
-  if (result == QDialog::Accepted) SetCell(grid, column, row, valeur);
+  if (result == QDialog::Accepted) {
+    SetCell(grid, column, row, valeur);
+    if (grid == SGListeMP3()) FitComments(row, row);
+  }
 }
 
 void TF_princ::CopyColumn(int column, int cut) {
   if (busy_) return;
   QString value = Cell(SGnouveau(), column, 1);
   if (cut > 0) value = FirstCharacters(value, cut);
-  for (int row = 1; row <= RowCount(SGListeMP3()) - 2; ++row) {
+  const int last = RowCount(SGListeMP3()) - 2;
+  for (int row = 1; row <= last; ++row) {
     SetCell(SGListeMP3(), column, row, value);
   }
+  FitComments(1, last);
+}
+
+void TF_princ::FitComments(int first, int last) {
+  int cut = 0;
+  for (int row = first; row <= last; ++row) {
+    const std::string comment = Cell(SGListeMP3(), cmds::kCommentColumn, row).toStdString();
+    const auto track = cmds::TrackValue(Cell(SGListeMP3(), cmds::kTrackColumn, row).toStdString());
+    const std::string fitted = cmds::CommentForTrack(comment, track.value_or(0));
+    if (fitted == comment) continue;
+    SetCell(SGListeMP3(), cmds::kCommentColumn, row, QString::fromStdString(fitted));
+    ++cut;
+  }
+  if (cut == 0) return;
+  modal::Message(this, QMessageBox::Information, Title(),
+                 QStringLiteral("Avec un numéro de piste, le commentaire garde %1 caractères : "
+                                "%2 commentaire(s) coupé(s).")
+                     .arg(cmds::kCommentWithTrack)
+                     .arg(cut),
+                 QMessageBox::Ok);
+}
+
+void TF_princ::B_PisteClick() {
+  CopyColumn(cmds::kTrackColumn, 0);
+}
+
+void TF_princ::Numeroter1Click() {
+  if (busy_) return;
+  const auto answer =
+      modal::Message(this, QMessageBox::Question, Title(), QString::fromUtf8(kNumberQuestion),
+                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  if (answer != QMessageBox::Yes && answer != QMessageBox::No) return;
+  const int last = RowCount(SGListeMP3()) - 2;
+  std::vector<std::string> paths;
+  for (int row = 1; row <= last; ++row) {
+    paths.push_back(QFile::encodeName(Cell(SGListeMP3(), cmds::kPathColumn, row)).toStdString());
+  }
+  const std::vector<int> tracks = cmds::TrackNumbers(paths, 1, answer == QMessageBox::No);
+  // A track holds at most 255: the rows past it keep their cells.
+  for (int row = 1; row <= last; ++row) {
+    const int track = tracks[static_cast<std::size_t>(row - 1)];
+    if (track <= 255) {
+      SetCell(SGListeMP3(), cmds::kTrackColumn, row,
+              QString::fromStdString(cmds::TrackText(track)));
+    }
+  }
+  FitComments(1, last);
 }
 
 void TF_princ::B_TitreClick() {
@@ -419,15 +459,30 @@ void TF_princ::B_ecritClick() {
 void TF_princ::B_deduireClick() {
   if (!CanStart()) return;
   Work work(*this);
-  const auto answer =
-      modal::Message(this, QMessageBox::Question, Title(), QString::fromUtf8(kDeduceQuestion),
-                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-  if (answer != QMessageBox::Yes && answer != QMessageBox::No) return;
+  const DeduceAnswer answer = AskDeduce(this, Title(), QString::fromUtf8(kDeduceQuestion));
+  if (answer.button != QMessageBox::Yes && answer.button != QMessageBox::No) return;
+  std::string error;
+  const auto pattern = cmds::DeducePattern::Parse(answer.pattern.toStdString(), error);
+  if (!pattern) return;  // the question accepts no other
+  QStringList mismatches;
   try {
     TListTagGrid grid(*this);
-    cmds::DeduceTags(grid, *SharedAudio, answer == QMessageBox::No, MakeProgress());
-  } catch (const std::exception& error) {
-    ReportError(error);
+    cmds::DeduceTags(
+        grid, *SharedAudio, answer.button == QMessageBox::No, *pattern,
+        [&mismatches](int, const std::string& path) {
+          mismatches << QFile::decodeName(QByteArray::fromStdString(path));
+        },
+        MakeProgress());
+  } catch (const std::exception& failure) {
+    ReportError(failure);
+  }
+  if (!mismatches.isEmpty()) {
+    modal::Message(this, QMessageBox::Warning, Title(),
+                   QStringLiteral("%1 nom(s) ne suivent pas le modèle \"%2\" : leurs tags n'ont "
+                                  "pas été déduits.")
+                       .arg(mismatches.size())
+                       .arg(answer.pattern),
+                   QMessageBox::Ok, mismatches.join(u'\n'));
   }
 }
 
@@ -435,20 +490,17 @@ void TF_princ::B_NomFichierClick() {
   if (!CanStart()) return;
   Work work(*this);
   TListTagGrid grid(*this);
-  QStringList plan;
+  std::vector<mpeg::TMPEGAudio> records;
   try {
-    for (const cmds::PlannedRename& entry : cmds::PlanRenames(grid, MakeProgress())) {
-      plan << PlanLine(entry);
-    }
+    records = cmds::AnalyseRows(grid, MakeProgress());
   } catch (const std::exception& error) {
     ReportError(error);
     return;
   }
   if (stopRequested_) return;
-  const auto answer =
-      modal::Message(this, QMessageBox::Question, Title(), QString::fromUtf8(kRenameQuestion),
-                     QMessageBox::Yes | QMessageBox::Cancel, plan.join(u'\n'));
-  if (answer != QMessageBox::Yes) return;
+  const RenameAnswer answer =
+      AskRename(this, Title(), QString::fromUtf8(kRenameQuestion), grid, records);
+  if (!answer.confirmed) return;
   if (!WriteAllTags() || stopRequested_) return;
   try {
     cmds::RenameFiles(
@@ -461,7 +513,7 @@ void TF_princ::B_NomFichierClick() {
                              QFile::decodeName(QByteArray::fromStdString(newPath)),
                          QMessageBox::Ok);
         },
-        MakeProgress());
+        answer.rule, MakeProgress());
   } catch (const std::exception& error) {
     ReportError(error);
   }

@@ -66,6 +66,8 @@ class TF_princ : public QMainWindow {
   void B_ecritClick();
   void B_deduireClick();
   void B_NomFichierClick();
+  void B_PisteClick();
+  void Numeroter1Click();
   void SGMP3SelectCell(TCellGrid* grid, int column, int row);
 
  protected:
@@ -84,6 +86,9 @@ class TF_princ : public QMainWindow {
   void StartPendingLoads();
   void LoadFiles(const QStringList& names);  // inside a Work
   void CopyColumn(int column, int cut);
+  // A row with a track keeps a shorter comment: cuts the comment cells of rows first..last that
+  // are too long for their track, and says how many it cut.
+  void FitComments(int first, int last);
   bool WriteAllTags();
   void ReportError(const std::exception& error);
   std::uint16_t OpenErrorBox(const std::string& text);

@@ -24,7 +24,8 @@ class BenchGrid : public cmds::TagGrid {
   }
 };
 
-// 10,000 tagged files named "NNN - Artist NNN - Title NNN.mp3", listed once for all benchmarks.
+// 10,000 tagged files named "TT - Artist N - Title N.mp3" (TT a track 1-99), listed once for all
+// benchmarks.
 struct Corpus {
   testsupport::TempDir dir;
   BenchGrid grid;
@@ -34,7 +35,8 @@ struct Corpus {
     audio.OnOpenError = nullptr;
     for (int i = 0; i < kFiles; ++i) {
       const std::string n = std::to_string(i);
-      const std::string path = dir.File(n + " - Artist " + n + " - Title " + n + ".mp3");
+      const std::string track = std::to_string(i % 99 + 1);
+      const std::string path = dir.File(track + " - Artist " + n + " - Title " + n + ".mp3");
       testsupport::WriteFile(path, bytes);
       audio.AssignFileName(path);
       grid.rows.push_back(cmds::RowFromRecord(path, audio));

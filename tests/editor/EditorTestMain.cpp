@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QStandardPaths>
 
 #include "mpegmodel/MpegModel.h"
 
@@ -10,6 +11,8 @@ int main(int argc, char* argv[]) {
   mpeg::MpegModelStartup();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("MerlivaID3"));
+  // Settings go to a folder of the tests, never to the user's.
+  QStandardPaths::setTestModeEnabled(true);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

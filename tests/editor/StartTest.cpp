@@ -13,8 +13,8 @@
 namespace editortest {
 namespace {
 
-const QStringList kTitles = {"Adresse MP3", "Titre", "Artiste",    "Album",
-                             "Année",       "Genre", "Commentaire"};
+const QStringList kTitles = {"Adresse MP3", "Titre", "Artiste",     "Album",
+                             "Année",       "Genre", "Commentaire", "Piste"};
 
 using StartTest = WindowTest;
 
@@ -30,8 +30,8 @@ TEST_F(StartTest, WindowTitleAndApplicationName) {
 TEST_F(StartTest, BothGridsShowTheTitlesAndOneEmptyRow) {
   for (TCellGrid* grid : {window->SGListeMP3(), window->SGnouveau()}) {
     SCOPED_TRACE(grid->objectName().toStdString());
-    ASSERT_EQ(grid->columnCount(), 7);
-    for (int column = 0; column < 7; ++column) {
+    ASSERT_EQ(grid->columnCount(), 8);
+    for (int column = 0; column < 8; ++column) {
       EXPECT_EQ(grid->horizontalHeaderItem(column)->text(), kTitles[column]);
       EXPECT_EQ(window->Cell(grid, column, 0), kTitles[column]);
       EXPECT_EQ(window->Cell(grid, column, 1), "");
@@ -120,7 +120,7 @@ TEST_F(StartTest, EveryButtonCaptionAndColumnTitleFits) {
   }
   for (TCellGrid* grid : {window->SGListeMP3(), window->SGnouveau()}) {
     const QFontMetrics metrics(grid->horizontalHeader()->font());
-    for (int column = 0; column < 7; ++column) {
+    for (int column = 0; column < 8; ++column) {
       SCOPED_TRACE(kTitles[column].toStdString());
       EXPECT_LT(metrics.horizontalAdvance(kTitles[column]), grid->columnWidth(column) - 4);
     }
@@ -129,7 +129,10 @@ TEST_F(StartTest, EveryButtonCaptionAndColumnTitleFits) {
 
 TEST_F(StartTest, MenuHasTheFileEntriesInOrder) {
   const QList<QAction*> top = window->menuBar()->actions();
-  ASSERT_EQ(top.size(), 1);
+  ASSERT_EQ(top.size(), 2);
+  EXPECT_EQ(top[1]->text(), "&Pistes");
+  ASSERT_EQ(top[1]->menu()->actions().size(), 1);
+  EXPECT_EQ(top[1]->menu()->actions()[0]->text(), QString::fromUtf8("Numéroter les pistes"));
   EXPECT_EQ(top[0]->text(), "&Fichier");
   const QList<QAction*> items = top[0]->menu()->actions();
   ASSERT_EQ(items.size(), 4);
@@ -147,8 +150,9 @@ TEST_F(StartTest, FocusStartsOnTheArtistButtonAndTabFollowsTheLayoutOrder) {
   QApplication::setActiveWindow(window.get());
   EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
   EXPECT_EQ(QApplication::focusWidget(), Button("B_Artiste"));
-  const char* order[] = {"B_Titre", "SGListeMP3",    "SGnouveau",    "B_Album", "B_Annee",
-                         "B_Genre", "B_Commentaire", "B_NomFichier", "B_ecrit", "B_deduire"};
+  const char* order[] = {"B_Titre",      "SGListeMP3", "SGnouveau",     "B_Album",
+                         "B_Annee",      "B_Genre",    "B_Commentaire", "B_Piste",
+                         "B_NomFichier", "B_ecrit",    "B_deduire"};
   QWidget* next = Button("B_Artiste");
   for (const char* name : order) {
     next = next->nextInFocusChain();

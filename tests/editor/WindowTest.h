@@ -55,6 +55,9 @@ DialogAnswers::Answer ChooseFiles(const QString& folder, const QStringList& name
 DialogAnswers::Answer CancelFileDialog();
 DialogAnswers::Answer InFieldDialog(std::function<void(TF_modif&)> act, bool ok = true);
 DialogAnswers::Answer TypeAndConfirm(const QString& text);  // replaces the edit's text by typing
+// Acts on a question box's own fields (pattern, check box) as a user would, then presses.
+DialogAnswers::Answer InQuestion(std::function<void(QMessageBox&)> act,
+                                 QMessageBox::StandardButton button);
 
 // The window with its dialogs answered, over files in a fresh folder.
 class WindowTest : public ::testing::Test {

@@ -19,7 +19,8 @@ std::string Quoted(const std::string& path) {
 }
 
 std::string RefusedReason(const std::string& newPath) {
-  if (mpeg::platform::NamePart(newPath).empty() || mpeg::platform::NamePart(newPath)[0] == '.') {
+  // A pattern that gives an empty base name leaves the extension alone.
+  if (mpeg::platform::NamePart(newPath).rfind('.') == 0) {
     return "the pattern gives no name (" + Quoted(newPath) + "); not renamed";
   }
   return "the name " + Quoted(newPath) + " would leave the folder; not renamed";

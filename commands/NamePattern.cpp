@@ -101,6 +101,7 @@ void MarkReserved(std::string& name) {
 std::optional<std::string> NameTemplate(const std::string& pattern) {
   const auto pieces = SplitTemplate(pattern);
   if (!pieces) return std::nullopt;
+  // The engine reads templates in Latin-1, like the tag texts it renders.
   std::string out;
   for (const TemplatePiece& piece : *pieces) {
     if (piece.item) {
@@ -109,13 +110,12 @@ std::optional<std::string> NameTemplate(const std::string& pattern) {
       for (const char c : piece.text) out += c == '%' ? std::string("%%") : std::string(1, c);
     }
   }
-  return out;
+  return mpeg::Utf8ToLatin1(out);
 }
 
 std::string ExpandName(const std::string& nameTemplate, const mpeg::TMPEGAudio& record) {
   // The engine renders tag texts as Latin-1 bytes; names are UTF-8.
-  const std::string expanded = record.ExpandMacros(mpeg::Utf8ToLatin1(nameTemplate));
-  return WithoutControlCharacters(mpeg::Latin1ToUtf8(expanded));
+  return WithoutControlCharacters(mpeg::Latin1ToUtf8(record.ExpandMacros(nameTemplate)));
 }
 
 std::string WithoutControlCharacters(const std::string& name) {

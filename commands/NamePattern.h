@@ -10,8 +10,9 @@ namespace cmds {
 // The "artist - title" rule written as a name pattern.
 inline constexpr const char* kDefaultNamePattern = "%A% - %T%";
 
-// A rename pattern made ready for the macro engine: an item without an alignment letter is taken
-// as is ("T"), so no value is padded to its macro's width. No value when an item is not closed.
+// A rename pattern (UTF-8) made ready for the macro engine: an item without an alignment letter
+// is taken as is ("T"), so no value is padded to its macro's width; the text in the engine's
+// encoding. No value when an item is not closed.
 std::optional<std::string> NameTemplate(const std::string& pattern);
 
 // The prepared template expanded for the record, as UTF-8, with control characters removed.

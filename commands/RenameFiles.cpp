@@ -105,9 +105,11 @@ NameMaker::Name NameMaker::For(const TagGrid& grid, int row,
   } else if (valid_) {
     const mpeg::TMPEGAudio written = AsWritten(grid, row, analysed);
     base = ExpandName(template_, written);
-    const RowTexts shown = RowFromRecord(oldPath, written);
-    for (const int column : namedColumns_) {
-      if (shown[column] != grid.Cell(row, column)) name.lossy = true;
+    if (!namedColumns_.empty()) {
+      const RowTexts shown = RowFromRecord(oldPath, written);
+      for (const int column : namedColumns_) {
+        if (shown[column] != grid.Cell(row, column)) name.lossy = true;
+      }
     }
   }
   if (rule_.portable) {

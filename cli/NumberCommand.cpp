@@ -5,6 +5,7 @@
 #include "cli/Commands.h"
 #include "cli/Reporter.h"
 #include "cli/TagWrite.h"
+#include "commands/RowCells.h"
 #include "commands/TrackNumbers.h"
 
 namespace cli {
@@ -23,6 +24,11 @@ int Number(const NumberOptions& options) {
     } else {
       LatinEdit edit;
       edit.track = static_cast<std::uint8_t>(tracks[i]);
+      // A tag with a track ends its comment before the track byte (ID3v1.1).
+      const std::string& comment = file.Record().Data().Comment;
+      if (file.Record().HasTag() && comment.size() > cmds::kCommentWithTrack) {
+        edit.comment = comment.substr(0, cmds::kCommentWithTrack);
+      }
       if (const std::string error = WriteTag(file, edit); !error.empty()) {
         reporter.Fail(path, error);
       }

@@ -74,6 +74,15 @@ TEST_F(PatternTest, NumberWritesTracksInArgumentOrder) {
   EXPECT_EQ(ParseTag(Read(a)).track, 255);
   EXPECT_EQ(folders.err, ErrorLine(c, "track 256 is more than a tag holds (255)"));
   EXPECT_EQ(RunCli({"number", "--start", "0", a}).status, 2);
+
+  Tag longComment;
+  longComment.comment = std::string(29, 'c');
+  const std::string d = Tagged("d.mp3", longComment);
+  ASSERT_EQ(RunCli({"number", d}).status, 0);
+  const std::string bytes = Read(d);
+  EXPECT_EQ(bytes[bytes.size() - 3], '\0');  // byte 125: the track is seen
+  EXPECT_EQ(ParseTag(bytes).track, 1);
+  EXPECT_EQ(ParseTag(bytes).comment, std::string(28, 'c'));
 }
 
 }  // namespace

@@ -58,4 +58,14 @@ int Number(const NumberOptions& options);
 
 int Genres();
 
+struct ExportOptions {
+  std::string templateName;  // a built-in template's name or a template document's path
+  std::optional<std::string> groupBy;
+  std::optional<std::string> output;
+  std::vector<std::string> files;
+};
+int Export(const ExportOptions& options);
+
+int Macros();
+
 }  // namespace cli

@@ -55,6 +55,9 @@ void ShowPlan(const FileGrid& grid, const cmds::NameRule& rule, Reporter& report
       case cmds::RenameOutcome::kRefused:
         reporter.Fail(entry.oldPath, RefusedReason(entry.newPath));
         break;
+      case cmds::RenameOutcome::kUnreadable:
+        reporter.Fail(entry.oldPath, SystemMessage(entry.error));
+        break;
     }
   }
 }

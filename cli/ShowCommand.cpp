@@ -5,6 +5,8 @@
 #include "cli/JsonRecord.h"
 #include "cli/Reporter.h"
 #include "cli/TagText.h"
+#include "mpegmodel/macros/MacroRegistry.h"
+#include "mpegmodel/macros/TemplateCheck.h"
 
 namespace cli {
 
@@ -14,6 +16,32 @@ namespace {
 constexpr const char* kDefaultTemplate =
     "%FPN,T% | %A,T% - %T,T% | %ALB,T% | %Y,T% | %G,T% | %CMNT,T% | "
     "MPEG %V,T% layer %LY,T% | %BR,T% kbit/s | %SR,T% Hz | %M,T% | %DF,T%";
+
+std::string NameList(const std::vector<std::string>& names) {
+  std::string list;
+  for (const std::string& name : names) list += (list.empty() ? "%" : ", %") + name + "%";
+  return list;
+}
+
+// Once, before the first file: an item never closed is a usage error; names that give no value
+// here are worth one warning, since they would only be shown as written.
+bool CheckFormat(const std::string& tmpl) {
+  const mpeg::TTemplateCheck check = mpeg::CheckTemplate(mpeg::MacroRegistry(), tmpl);
+  if (check.UnclosedAt != 0) {
+    UsageError("--format: the item opened at character " + std::to_string(check.UnclosedAt) +
+               " is not closed (write %% for a percent sign)");
+    return false;
+  }
+  if (!check.UnknownNames.empty()) {
+    std::cerr << kProgramName << ": warning: --format: no macro is called "
+              << NameList(check.UnknownNames) << " (see the command macros); shown as written\n";
+  }
+  if (!check.ListNames.empty()) {
+    std::cerr << kProgramName << ": warning: --format: " << NameList(check.ListNames)
+              << ": list macros, which have a value only in export; shown as written\n";
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -26,6 +54,7 @@ int Show(const ShowOptions& options) {
       return kExitUsage;
     }
     tmpl = std::move(*converted.latin1);
+    if (!CheckFormat(tmpl)) return kExitUsage;
   }
 
   Reporter reporter(options.files.size());

@@ -8,6 +8,7 @@
 #include "cli/Commands.h"
 #include "cli/GenreArgument.h"
 #include "cli/Reporter.h"
+#include "cli/Subcommands.h"
 #include "mpegmodel/Locale.h"
 #include "mpegmodel/MpegModel.h"
 
@@ -96,6 +97,10 @@ int Run(int argc, char** argv) {
 
   CLI::App* genresCmd = app.add_subcommand("genres", "Print the genre list: code and name");
 
+  cli::ExportOptions exportList;
+  CLI::App* exportCmd = cli::AddExportCommand(app, exportList);
+  CLI::App* macrosCmd = cli::AddMacrosCommand(app);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -141,6 +146,8 @@ int Run(int argc, char** argv) {
   }
   if (numberCmd->parsed()) return cli::Number(number);
   if (genresCmd->parsed()) return cli::Genres();
+  if (exportCmd->parsed()) return cli::Export(exportList);
+  if (macrosCmd->parsed()) return cli::Macros();
   return cli::kExitUsage;
 }
 

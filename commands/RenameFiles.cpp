@@ -6,10 +6,12 @@
 
 #include "commands/DeduceTags.h"
 #include "commands/NamePattern.h"
+#include "commands/ReadCheck.h"
 #include "commands/RowCells.h"
 #include "commands/TemplatePieces.h"
 #include "commands/WriteTags.h"
 #include "mpegmodel/Platform.h"
+#include "mpegmodel/RenameNoReplace.h"
 #include "mpegmodel/macros/MacroRegistry.h"
 
 namespace cmds {
@@ -61,6 +63,13 @@ mpeg::TMPEGAudio AsWritten(const TagGrid& grid, int row, const mpeg::TMPEGAudio&
   if (record.Data().Album == kNoTagMarker) record.SetAlbum("");
   if (record.Data().Comment == kNoTagMarker) record.SetComment("");
   return record;
+}
+
+// On a case-insensitive file system "Abc.mp3" is found as "abc.mp3" itself: no collision.
+bool OccupiedOnDisk(const PlannedRename& entry) {
+  if (!mpeg::platform::Files().Exists(entry.newPath)) return false;
+  static const mpeg::platform::RenameCalls calls = mpeg::platform::PosixRenameCalls();
+  return !mpeg::platform::IsCaseOnlyRename(calls, entry.oldPath, entry.newPath);
 }
 
 }  // namespace
@@ -156,10 +165,12 @@ std::vector<PlannedRename> PlanFromRecords(const TagGrid& grid,
 
     if (name.refused) {
       entry.outcome = RenameOutcome::kRefused;
+    } else if ((entry.error = ReadError(entry.oldPath)) != 0) {
+      entry.outcome = RenameOutcome::kUnreadable;
     } else if (entry.newPath == entry.oldPath) {
       entry.outcome = RenameOutcome::kUnchanged;
-    } else if (taken.count(entry.newPath) != 0 || (vacated.count(entry.newPath) == 0 &&
-                                                   mpeg::platform::Files().Exists(entry.newPath))) {
+    } else if (taken.count(entry.newPath) != 0 ||
+               (vacated.count(entry.newPath) == 0 && OccupiedOnDisk(entry))) {
       entry.outcome = RenameOutcome::kTaken;
     } else {
       entry.outcome = RenameOutcome::kRename;
@@ -194,8 +205,10 @@ void RenameFiles(TagGrid& grid, mpeg::TMPEGAudio& audio, const RenameFailure& on
       if (onFailure) onFailure(oldPath, newPath, 0);
       continue;
     }
-    int error = 0;
-    if (newPath == oldPath) {
+    int error = ReadError(oldPath);
+    if (error != 0) {
+      // Planned as failing: renaming it anyway would take a name the plan left to others.
+    } else if (newPath == oldPath) {
       // Renaming a file to its own name is no change; it counts as done while the file is there.
       if (!mpeg::platform::Files().Exists(oldPath)) error = ENOENT;
     } else {

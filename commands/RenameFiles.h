@@ -23,10 +23,11 @@ std::string NewFileName(const std::string& oldPath, const std::string& artist,
 bool StaysInFolder(const std::string& oldPath, const std::string& newPath);
 
 enum class RenameOutcome {
-  kRename,     // the file takes its new name
-  kUnchanged,  // the file already bears its new name
-  kTaken,      // a file of that name exists on disk or an earlier row takes it first
-  kRefused,    // the name would leave the folder (StaysInFolder), or a pattern gave no name
+  kRename,      // the file takes its new name
+  kUnchanged,   // the file already bears its new name
+  kTaken,       // a file of that name exists on disk or an earlier row takes it first
+  kRefused,     // the name would leave the folder (StaysInFolder), or a pattern gave no name
+  kUnreadable,  // the file is missing or cannot be read: it keeps its name, which stays free
 };
 
 // How the new base names are made.
@@ -65,6 +66,7 @@ struct PlannedRename {
   std::string newPath;
   RenameOutcome outcome = RenameOutcome::kRename;
   bool lossy = false;
+  int error = 0;  // for kUnreadable: the system's error number
 };
 
 // Each row's file analysed by a record of its own that asks nothing when a file cannot be read.
@@ -86,7 +88,9 @@ using RenameFailure =
     std::function<void(const std::string& oldPath, const std::string& newPath, int error)>;
 
 // "Mettre à jour les noms de fichier": renames the file of every row, in row order, inside its
-// own folder, never replacing an existing file, and refreshes each renamed row. The caller writes
+// own folder, never replacing an existing file, and refreshes each renamed row. A file that is
+// missing or cannot be read is not renamed (its error number goes to `onFailure`), as the plan
+// says. The caller writes
 // the tags first (WriteTags) after the user confirmed.
 void RenameFiles(TagGrid& grid, mpeg::TMPEGAudio& audio, const RenameFailure& onFailure,
                  const NameRule& rule = {}, const Progress& progress = {});

@@ -1,7 +1,11 @@
 #include "commands/WriteTags.h"
 
+#include <cerrno>
+
+#include "commands/ReadCheck.h"
 #include "commands/RowCells.h"
 #include "mpegmodel/Genres.h"
+#include "mpegmodel/IoError.h"
 #include "mpegmodel/Latin1.h"
 
 namespace cmds {
@@ -43,14 +47,43 @@ void ApplyRow(const TagGrid& grid, int row, mpeg::TMPEGAudio& audio) {
   }
 }
 
-void WriteTags(const TagGrid& grid, mpeg::TMPEGAudio& audio, const Progress& progress) {
+void WriteTags(const TagGrid& grid, mpeg::TMPEGAudio& audio, const Progress& progress,
+               const WriteFailure& onFailure, const std::function<void(int row)>& onSuccess) {
   const int total = grid.FileRowCount();
   for (int row = 1; row <= total; ++row) {
     if (progress.Stopped()) return;
     progress.Step(row, total);
-    audio.AssignFileName(grid.Cell(row, kPathColumn));
+    const std::string path = grid.Cell(row, kPathColumn);
+    audio.AssignFileName(path);
     ApplyRow(grid, row, audio);
-    audio.SaveTag();  // a file that cannot be opened keeps its tag; the walk goes on
+    if (!onFailure) {
+      audio.SaveTag();  // a file that cannot be opened keeps its tag; the walk goes on
+      continue;
+    }
+    // SaveTag ends by reading the file back; the handler hears when that fails.
+    bool readBackFailed = false;
+    const mpeg::OpenErrorHandler asked = audio.OnOpenError;
+    audio.OnOpenError = [&](const mpeg::TAudioData& data) -> std::uint16_t {
+      readBackFailed = true;
+      return asked ? asked(data) : std::uint16_t{mpeg::kAnswerCancel};
+    };
+    int error = 0;
+    try {
+      const std::int32_t result = audio.SaveTag();
+      error = result == -1 ? ENOENT : result;
+    } catch (const mpeg::EInOutError& failure) {
+      error = failure.ErrorCode() != 0 ? failure.ErrorCode() : EIO;
+    }
+    audio.OnOpenError = asked;
+    if (error == 0 && readBackFailed) {
+      error = ReadError(path);
+      if (error == 0) error = EIO;
+    }
+    if (error != 0) {
+      onFailure(row, path, error);
+    } else if (onSuccess) {
+      onSuccess(row);
+    }
   }
 }
 

@@ -3,40 +3,13 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMimeData>
-#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
-
-// A cell that holds its text and nothing else: one allocation fewer per cell than the general
-// item, which keeps a list of roles, so that long lists fill faster and take less memory.
-class TextCell : public QTableWidgetItem {
- public:
-  explicit TextCell(const QString& text)
-      : QTableWidgetItem(QTableWidgetItem::UserType), text_(text) {}
-
-  QVariant data(int role) const override {
-    if (role == Qt::DisplayRole || role == Qt::EditRole) return text_;
-    return QTableWidgetItem::data(role);
-  }
-  void setData(int role, const QVariant& value) override {
-    if (role != Qt::DisplayRole && role != Qt::EditRole) {
-      QTableWidgetItem::setData(role, value);
-      return;
-    }
-    text_ = value.toString();
-    if (QTableWidget* grid = tableWidget()) {
-      const QModelIndex index = grid->model()->index(row(), column());
-      emit grid->model()->dataChanged(index, index);
-    }
-  }
-  QTableWidgetItem* clone() const override { return new TextCell(*this); }
-
- private:
-  QString text_;
-};
 
 // Shows a cell's text without its zero characters (a year of four zero bytes reads as empty, not
 // as four boxes); the text itself keeps them, so that writing puts them back.
@@ -50,9 +23,18 @@ class CellDelegate : public QStyledItemDelegate {
   }
 };
 
+bool HasLocalFiles(const QMimeData* data) {
+  if (!data || !data->hasUrls()) return false;
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-TCellGrid::TCellGrid(QWidget* parent) : QTableWidget(parent) {
+TCellGrid::TCellGrid(QWidget* parent) : QTableView(parent), model_(new TGridModel(this)) {
+  setModel(model_);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setItemDelegate(new CellDelegate(this));
   setTabKeyNavigation(true);
@@ -70,40 +52,14 @@ TCellGrid::TCellGrid(QWidget* parent) : QTableWidget(parent) {
   connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
     if (IsSelectable(index)) emit cellSelected(index.row(), index.column());
   });
+  connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TCellGrid::titleClicked);
 }
 
-QString TCellGrid::Text(int row, int column) const {
-  const QTableWidgetItem* cell = item(row, column);
-  return cell ? cell->text() : QString();
-}
-
-void TCellGrid::SetText(int row, int column, const QString& text) {
-  QTableWidgetItem* cell = item(row, column);
-  if (text.isEmpty()) {
-    if (cell) delete takeItem(row, column);
-    return;
-  }
-  if (cell) {
-    cell->setText(text);
-  } else {
-    setItem(row, column, new TextCell(text));
-  }
-}
-
-void TCellGrid::ClearRow(int row) {
-  for (int column = 0; column < columnCount(); ++column) {
-    if (item(row, column)) delete takeItem(row, column);
-  }
-}
-
-void TCellGrid::SetRow(int row, const QStringList& texts) {
-  {
-    const QSignalBlocker quiet(model());
-    for (int column = 0; column < columnCount(); ++column) {
-      SetText(row, column, column < texts.size() ? texts[column] : QString());
-    }
-  }
-  emit model()->dataChanged(model()->index(row, 0), model()->index(row, columnCount() - 1));
+void TCellGrid::SetRowHeadersShown(bool shown) {
+  model_->SetRowNumbersShown(shown);
+  verticalHeader()->setVisible(shown);
+  verticalHeader()->setSectionsClickable(shown);
+  verticalHeader()->setHighlightSections(shown);
 }
 
 void TCellGrid::SetAcceptFileDrops(bool accept) {
@@ -112,43 +68,53 @@ void TCellGrid::SetAcceptFileDrops(bool accept) {
   viewport()->setAcceptDrops(accept);
 }
 
+std::vector<int> TCellGrid::SelectedRows() const {
+  std::vector<int> rows;
+  for (const QModelIndex& index : selectionModel()->selectedRows()) rows.push_back(index.row());
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
 bool TCellGrid::IsSelectable(const QModelIndex& index) const {
-  return index.isValid() && (model()->flags(index) & Qt::ItemIsSelectable) &&
-         (model()->flags(index) & Qt::ItemIsEnabled);
+  return index.isValid() && (model_->flags(index) & Qt::ItemIsSelectable) &&
+         (model_->flags(index) & Qt::ItemIsEnabled);
 }
 
-void TCellGrid::ReportIfMoved(const QModelIndex& before) {
-  const QModelIndex now = currentIndex();
-  if (now != before && IsSelectable(now)) emit cellSelected(now.row(), now.column());
-}
-
-void TCellGrid::keyPressEvent(QKeyEvent* event) {
-  const QPersistentModelIndex before = currentIndex();
-  QTableWidget::keyPressEvent(event);
-  ReportIfMoved(before);
-}
-
-bool TCellGrid::focusNextPrevChild(bool next) {
-  const QPersistentModelIndex before = currentIndex();
-  const bool handled = QTableWidget::focusNextPrevChild(next);
-  if (handled && hasFocus()) ReportIfMoved(before);
-  return handled;
-}
-
-// Typing a letter must not jump to a matching cell: that would select it.
-void TCellGrid::keyboardSearch(const QString&) {}
-
-namespace {
-
-bool HasLocalFiles(const QMimeData* data) {
-  if (!data || !data->hasUrls()) return false;
-  for (const QUrl& url : data->urls()) {
-    if (url.isLocalFile()) return true;
+bool TCellGrid::StepAlong(bool forward) {
+  const int columns = columnCount();
+  const int cells = rowCount() * columns;
+  const QModelIndex current = currentIndex();
+  int at = current.isValid() ? current.row() * columns + current.column() : (forward ? -1 : cells);
+  for (at += forward ? 1 : -1; at >= 0 && at < cells; at += forward ? 1 : -1) {
+    const QModelIndex next = model_->index(at / columns, at % columns);
+    if (IsSelectable(next)) {
+      setCurrentIndex(next);
+      return true;
+    }
   }
   return false;
 }
 
-}  // namespace
+void TCellGrid::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  const bool control = event->modifiers() & Qt::ControlModifier;
+  if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+    const bool forward = key == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier);
+    if (control || !StepAlong(forward)) QAbstractScrollArea::focusNextPrevChild(forward);
+    event->accept();
+    return;
+  }
+  if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F2) {
+    const QModelIndex current = currentIndex();
+    if (IsSelectable(current)) emit cellSelected(current.row(), current.column());
+    event->accept();
+    return;
+  }
+  QTableView::keyPressEvent(event);
+}
+
+// Typing a letter must not jump to a matching cell.
+void TCellGrid::keyboardSearch(const QString&) {}
 
 void TCellGrid::dragEnterEvent(QDragEnterEvent* event) {
   if (acceptFileDrops_ && HasLocalFiles(event->mimeData())) {

@@ -1,43 +1,58 @@
 #pragma once
 
 #include <QStringList>
-#include <QTableWidget>
+#include <QTableView>
+#include <vector>
 
-// A text grid whose cells cannot be typed into. Tells when the user selects a cell, by mouse or
-// keyboard (not when the program moves the current cell), and, when asked to, which local files
-// were dropped on it, in order.
-class TCellGrid : public QTableWidget {
+#include "GridModel.h"
+
+// A text grid whose cells cannot be typed into. Tells when the user asks to change a cell: a
+// mouse click on it, or Enter or F2 on the current cell; Tab, Shift+Tab and the arrows only move
+// between cells, and Tab leaves the grid after its last cell (Ctrl+Tab at once). When asked to,
+// it tells which local files were dropped on it, in order, and which column title was clicked.
+class TCellGrid : public QTableView {
   Q_OBJECT
 
  public:
   explicit TCellGrid(QWidget* parent = nullptr);
 
-  // Texts by Qt row and column; a cell without an item is empty.
-  QString Text(int row, int column) const;
-  // An empty text removes the cell's item, so empty cells cost nothing.
-  void SetText(int row, int column, const QString& text);
-  void ClearRow(int row);
-  // Replaces every cell of a row (missing texts leave their cells empty) and tells the view once,
-  // not once per cell: filling a long list row by row stays cheap.
-  void SetRow(int row, const QStringList& texts);
+  TGridModel* Model() const { return model_; }
 
+  int rowCount() const { return model_->rowCount(); }
+  void setRowCount(int count) { model_->SetRowCount(count); }
+  int columnCount() const { return model_->columnCount(); }
+  void setColumnCount(int count) { model_->SetColumnCount(count); }
+  void setHorizontalHeaderLabels(const QStringList& titles) { model_->SetTitles(titles); }
+
+  // Texts by row and column counted from 0.
+  QString Text(int row, int column) const { return model_->Text(row, column); }
+  void SetText(int row, int column, const QString& text) { model_->SetText(row, column, text); }
+  void ClearRow(int row) { model_->ClearRow(row); }
+  void SetRow(int row, const QStringList& texts) { model_->SetRow(row, texts); }
+
+  // Row numbers at the left; clicking them selects whole rows (Shift and Ctrl extend).
+  void SetRowHeadersShown(bool shown);
   void SetAcceptFileDrops(bool accept);
+  // The rows whose every cell is selected, in increasing order.
+  std::vector<int> SelectedRows() const;
 
  signals:
   void cellSelected(int row, int column);
   void filesDropped(const QStringList& paths);
+  void titleClicked(int column);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
-  bool focusNextPrevChild(bool next) override;
   void keyboardSearch(const QString& search) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
-  void ReportIfMoved(const QModelIndex& before);
   bool IsSelectable(const QModelIndex& index) const;
+  // Moves the current cell one step along the rows; false past the last (or first) cell.
+  bool StepAlong(bool forward);
 
+  TGridModel* model_;
   bool acceptFileDrops_ = false;
 };

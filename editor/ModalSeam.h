@@ -11,12 +11,19 @@ class QWidget;
 // them without a user and without blocking.
 namespace modal {
 
-// Runs the dialog and returns its result, as QDialog::exec does.
+// Runs the dialog and returns its result, as QDialog::exec does. A message box leaves the other
+// windows free while it waits, so that a close request still reaches the main window.
 int Exec(QDialog& dialog);
+
+// Ends every dialog that Exec is running with Cancel (a close request during a box).
+void CancelOpen();
 
 // Replaces how dialogs are run (tests: answer them); an empty runner puts exec() back.
 using Runner = std::function<int(QDialog& dialog)>;
 void SetRunner(Runner runner);
+
+// Plain text, and French captions on the standard buttons.
+void UsePlainFrenchTexts(QMessageBox& box);
 
 // A message box with plain text. Returns the button that closed it; the escape button's answer
 // (or NoButton without one) when it was closed any other way.

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QStringList>
 
+#include "FailureSummary.h"
 #include "ModalSeam.h"
 #include "QuestionFields.h"
 #include "commands/NamePattern.h"
@@ -52,6 +53,10 @@ QString PlanLine(const cmds::PlannedRename& entry) {
       break;
     case cmds::RenameOutcome::kRefused:
       line += QStringLiteral("   [nom hors du dossier : ne sera pas renommé]");
+      break;
+    case cmds::RenameOutcome::kUnreadable:
+      line += QStringLiteral("   [") + SystemMessage(entry.error) +
+              QStringLiteral(" : ne sera pas renommé]");
       break;
   }
   if (entry.lossy) line += QStringLiteral("   [caractères perdus]");

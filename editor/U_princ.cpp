@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
@@ -12,13 +13,18 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
-#include <cstring>
+#include <QUndoStack>
 
 #include "CellGrid.h"
 #include "DeduceQuestion.h"
+#include "FailureSummary.h"
+#include "ListColumns.h"
+#include "ListExport.h"
 #include "ListTagGrid.h"
+#include "ListUndo.h"
 #include "ModalSeam.h"
 #include "RenameQuestion.h"
 #include "U_modif.h"
@@ -32,14 +38,12 @@ TF_princ* F_princ = nullptr;
 
 namespace {
 
-const char* const kColumnTitles[cmds::kColumnCount] = {
-    "Adresse MP3", "Titre", "Artiste", "Album", "Année", "Genre", "Commentaire", "Piste"};
-constexpr int kListWidths[cmds::kColumnCount] = {140, 97, 105, 101, 57, 71, 105, 40};
-constexpr int kNewValueWidths[cmds::kColumnCount] = {140, 102, 103, 100, 57, 71, 106, 40};
-
-// Client area of the window, below its menu.
+// Client area of the window, below its menu, and the list in it, as laid out.
 constexpr int kClientWidth = 707;
 constexpr int kClientHeight = 365;
+constexpr QRect kListPlace(0, 40, 707, 129);
+
+const char* const kLastFolderKey = "dernierDossier";
 
 // Long work hands pending events to the window at most this often.
 qint64 pumpIntervalMs = 50;
@@ -70,6 +74,15 @@ const char* const kNumberQuestion =
     "Cliquez sur \"Oui\" pour numéroter toute la liste de 1 à n, et sur \"Non\" pour "
     "recommencer à 1 dans chaque dossier.";
 
+QString FileName(const std::string& path) {
+  return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+QString RenameFailureMessage(const std::string& oldPath, const std::string& newPath) {
+  return QStringLiteral("Le fichier ") + FileName(oldPath) +
+         QStringLiteral(" n'a pas pu être renomé en ") + FileName(newPath);
+}
+
 }  // namespace
 
 // Marks the window busy while a load or a command runs; what waited for it starts afterwards.
@@ -80,6 +93,8 @@ class TF_princ::Work {
     window_.stopRequested_ = false;
     window_.progressRow_ = 0;
     window_.progressTotal_ = 0;
+    window_.ignoreAll_ = false;
+    window_.ignored_.clear();
     window_.pumpClock_.start();
   }
   ~Work() {
@@ -119,7 +134,7 @@ int TF_princ::RowCount(const TCellGrid* grid) const {
 }
 
 QString TF_princ::Cell(const TCellGrid* grid, int column, int row) const {
-  if (row == 0) return QString::fromUtf8(kColumnTitles[column]);
+  if (row == 0) return QString::fromUtf8(kColumns[column].title);
   return grid->Text(row - 1, column);
 }
 
@@ -141,6 +156,9 @@ void TF_princ::SetUpWindow() {
   for (QAction* action : separators) {
     if (action->isSeparator()) action->setObjectName(QStringLiteral("N1"));
   }
+  for (QAction* action : ui->Edition1->actions()) {
+    if (action->isSeparator()) action->setObjectName(QStringLiteral("N2"));
+  }
   for (QLabel* label : {ui->Label1, ui->Label2, ui->Label3, ui->Label4, ui->Label5, ui->Label6,
                         ui->Label7, ui->Label8, ui->Label9}) {
     label->adjustSize();
@@ -158,6 +176,17 @@ void TF_princ::SetUpWindow() {
 
   connect(ui->Nouveau1, &QAction::triggered, this, &TF_princ::Nouveau1Click);
   connect(ui->Ouvrir1, &QAction::triggered, this, &TF_princ::Ouvrir1Click);
+  AddExportAction();
+  connect(ui->OuvrirDossier1, &QAction::triggered, this, &TF_princ::OuvrirDossier1Click);
+  connect(ui->Annuler1, &QAction::triggered, this, &TF_princ::Annuler1Click);
+  connect(ui->Retablir1, &QAction::triggered, this, &TF_princ::Retablir1Click);
+  connect(ui->Retirer1, &QAction::triggered, this, &TF_princ::Retirer1Click);
+  ui->Retablir1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence::Redo});
+  undo_ = new QUndoStack(this);
+  ui->Annuler1->setEnabled(false);
+  ui->Retablir1->setEnabled(false);
+  connect(undo_, &QUndoStack::canUndoChanged, ui->Annuler1, &QAction::setEnabled);
+  connect(undo_, &QUndoStack::canRedoChanged, ui->Retablir1, &QAction::setEnabled);
   connect(ui->Quitter1, &QAction::triggered, this, &TF_princ::Quitter1Click);
   connect(ui->B_Titre, &QPushButton::clicked, this, &TF_princ::B_TitreClick);
   connect(ui->B_Artiste, &QPushButton::clicked, this, &TF_princ::B_ArtisteClick);
@@ -172,6 +201,11 @@ void TF_princ::SetUpWindow() {
   connect(ui->Numeroter1, &QAction::triggered, this, &TF_princ::Numeroter1Click);
 
   // The client area keeps its laid-out size below the menu and above the progress line.
+  for (QWidget* control : ui->ClientArea->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (control != SGListeMP3() && control->y() > kListPlace.bottom()) {
+      below_.emplace_back(control, control->geometry());
+    }
+  }
   ui->ClientArea->installEventFilter(this);
   const int extra = menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
   setMinimumSize(kClientWidth, kClientHeight + extra);
@@ -181,6 +215,16 @@ void TF_princ::SetUpWindow() {
     move(area.center() - QPoint(width() / 2, height() / 2));
   }
   ui->B_Artiste->setFocus();
+}
+
+// "Exporter la liste…" follows "Ouvrir..." in the menu Fichier.
+void TF_princ::AddExportAction() {
+  auto* Exporter1 = new QAction(QStringLiteral("&Exporter la liste\u2026"), this);
+  Exporter1->setObjectName(QStringLiteral("Exporter1"));
+  const QList<QAction*> entries = ui->Fichier1->actions();
+  const auto after = entries.indexOf(ui->OuvrirDossier1);
+  ui->Fichier1->insertAction(after + 1 < entries.size() ? entries[after + 1] : nullptr, Exporter1);
+  connect(Exporter1, &QAction::triggered, this, &TF_princ::Exporter1Click);
 }
 
 void TF_princ::SetUpGrids() {
@@ -196,21 +240,23 @@ void TF_princ::SetUpGrids() {
             [this, grid](int row, int column) { SGMP3SelectCell(grid, column, row + 1); });
   }
   for (int column = 0; column < cmds::kColumnCount; ++column) {
-    SGListeMP3()->horizontalHeader()->resizeSection(column, kListWidths[column]);
-    SGnouveau()->horizontalHeader()->resizeSection(column, kNewValueWidths[column]);
+    SGListeMP3()->horizontalHeader()->resizeSection(column, kColumns[column].listWidth);
+    SGnouveau()->horizontalHeader()->resizeSection(column, kColumns[column].newValueWidth);
   }
-  SGListeMP3()->setSelectionMode(QAbstractItemView::SingleSelection);
+  // Rows are chosen by their numbers at the left, for "Retirer de la liste"; a cell click still
+  // opens the field dialog.
+  SGListeMP3()->SetRowHeadersShown(true);
+  SGListeMP3()->setSelectionMode(QAbstractItemView::ExtendedSelection);
   SGListeMP3()->setSelectionBehavior(QAbstractItemView::SelectItems);
+  SGListeMP3()->horizontalHeader()->setSectionsClickable(true);
+  connect(SGListeMP3(), &TCellGrid::titleClicked, this, &TF_princ::SortList);
   SGnouveau()->setSelectionMode(QAbstractItemView::ContiguousSelection);
   SGnouveau()->setSelectionBehavior(QAbstractItemView::SelectItems);
   SGnouveau()->verticalScrollBar()->setTracking(false);
   SGnouveau()->horizontalScrollBar()->setTracking(false);
 
   // Column 0 of the new values is fixed: it shows only its title and cannot be selected.
-  auto* fixed = new QTableWidgetItem();
-  fixed->setFlags(Qt::NoItemFlags);
-  fixed->setBackground(palette().button());
-  SGnouveau()->setItem(0, 0, fixed);
+  SGnouveau()->Model()->SetFixedColumn(0);
 }
 
 void TF_princ::FormCreate() {
@@ -229,21 +275,29 @@ void TF_princ::FormClose() {
 }
 
 bool TF_princ::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == ui->ClientArea && event->type() == QEvent::Resize) {
-    // The grids are anchored left, top and right; everything else keeps its place.
-    const int width = ui->ClientArea->width();
-    for (TCellGrid* grid : {SGListeMP3(), SGnouveau()}) {
-      grid->resize(width - grid->x(), grid->height());
-    }
-  }
+  if (watched == ui->ClientArea && event->type() == QEvent::Resize) PlaceControls();
   return QMainWindow::eventFilter(watched, event);
+}
+
+// The list grows with the window both ways; what stands below it follows the window's bottom,
+// and the row of new values widens with it.
+void TF_princ::PlaceControls() {
+  const int wider = ui->ClientArea->width() - kClientWidth;
+  const int taller = ui->ClientArea->height() - kClientHeight;
+  SGListeMP3()->setGeometry(kListPlace.adjusted(0, 0, wider, taller));
+  for (const auto& [control, place] : below_) {
+    control->setGeometry(
+        place.translated(0, taller).adjusted(0, 0, control == SGnouveau() ? wider : 0, 0));
+  }
 }
 
 void TF_princ::closeEvent(QCloseEvent* event) {
   if (busy_) {
-    // The running analysis returns first; then the window closes (AfterWork).
+    // A box that is up is answered Cancel; the running analysis returns first; then the window
+    // closes (AfterWork).
     stopRequested_ = true;
     closePending_ = true;
+    modal::CancelOpen();
     event->ignore();
     return;
   }
@@ -270,7 +324,7 @@ void TF_princ::AfterWork() {
 
 void TF_princ::SetColumnTitles(TCellGrid* grid) {
   QStringList titles;
-  for (const char* title : kColumnTitles) titles << QString::fromUtf8(title);
+  for (const TColumnInfo& column : kColumns) titles << QString::fromUtf8(column.title);
   grid->setHorizontalHeaderLabels(titles);
 }
 
@@ -287,6 +341,12 @@ void TF_princ::AddFileToList(const QString& name, int position) {
   } else {
     row = RowCount(grid) - 1;
     grid->setRowCount(grid->rowCount() + 1);
+    grid->Model()->RenewId(row - 1);
+    if (sortColumn_ >= 0) {
+      // The new row stands at the end: the list is no longer in the order shown.
+      sortColumn_ = -1;
+      grid->horizontalHeader()->setSortIndicatorShown(false);
+    }
   }
   QStringList cells{name};
   for (int column = cmds::kTitleColumn; column < cmds::kColumnCount; ++column) {
@@ -309,15 +369,26 @@ void TF_princ::StartPendingLoads() {
 }
 
 void TF_princ::LoadFiles(const QStringList& names) {
+  QStringList files;
+  for (const QString& name : names) {
+    if (!QFileInfo(name).isDir()) {
+      files << name;
+      continue;
+    }
+    for (const std::string& path : cmds::MpegFilesUnder(QFile::encodeName(name).toStdString())) {
+      files << FileName(path);
+    }
+  }
   try {
-    const int total = static_cast<int>(names.size());
+    const int total = static_cast<int>(files.size());
     for (int i = 0; i < total && !stopRequested_; ++i) {
-      ShowProgress(i + 1, total);
-      AddFileToList(names[i], 0);
+      ShowProgress(i + 1, total, files[i]);
+      AddFileToList(files[i], 0);
     }
   } catch (const std::exception& error) {
     ReportError(error);
   }
+  if (!ignored_.isEmpty()) ShowSummary(IgnoredFilesHeading(ignored_.size()), ignored_);
 }
 
 void TF_princ::Ouvrir1Click() {
@@ -329,13 +400,90 @@ void TF_princ::Ouvrir1Click() {
     OpenDialog1.setObjectName(QStringLiteral("OpenDialog1"));
     OpenDialog1.setFileMode(QFileDialog::ExistingFiles);
     OpenDialog1.setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1.setNameFilter(QStringLiteral("Musique MPEG 1 Layer 3 (*.mp3)"));
+    OpenDialog1.setNameFilters({QStringLiteral("Musique MPEG 1 Layer 3 (*.mp3)"),
+                                QStringLiteral("Audio MPEG (*.mp3 *.mp2 *.mpa)")});
     OpenDialog1.setDefaultSuffix(QStringLiteral("mp3"));
     OpenDialog1.setSizeGripEnabled(true);
+    OpenDialog1.setDirectory(LastFolder());
     if (modal::Exec(OpenDialog1) != QDialog::Accepted) return;
     names = OpenDialog1.selectedFiles();
+    RememberFolder(OpenDialog1.directory().absolutePath());
   }
   LoadFiles(names);
+}
+
+// The list's files in the order of its rows, through a built-in template: the file type
+// chosen in the save dialog is the format.
+void TF_princ::Exporter1Click() {
+  if (!CanStart()) return;
+  Work work(*this);
+  QString path;
+  const TExportFormat* format = nullptr;
+  {
+    QFileDialog SaveDialog1(this);
+    SaveDialog1.setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1.setWindowTitle(QStringLiteral("Exporter la liste"));
+    SaveDialog1.setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1.setFileMode(QFileDialog::AnyFile);
+    QStringList filters;
+    for (const TExportFormat& each : ExportFormats()) filters << each.filter;
+    SaveDialog1.setNameFilters(filters);
+    if (modal::Exec(SaveDialog1) != QDialog::Accepted) return;
+    const auto chosen = filters.indexOf(SaveDialog1.selectedNameFilter());
+    if (SaveDialog1.selectedFiles().isEmpty() || chosen < 0) return;
+    path = SaveDialog1.selectedFiles().front();
+    format = &ExportFormats()[chosen];
+    // A name given without a suffix takes the chosen format's.
+    if (QFileInfo(path).suffix().isEmpty()) path += u'.' + format->suffix;
+  }
+  std::vector<mpeg::TMPEGAudio> files;
+  try {
+    TListTagGrid grid(*this);
+    const int total = grid.FileRowCount();
+    for (int row = 1; row <= total && !stopRequested_; ++row) {
+      const std::string path = grid.Cell(row, cmds::kPathColumn);
+      ShowProgress(row, total, QFile::decodeName(QByteArray::fromStdString(path)));
+      SharedAudio->AssignFileName(path);
+      // A file that cannot be read was just reported by the analysis: it is left out.
+      if (SharedAudio->IsValid()) files.push_back(*SharedAudio);
+    }
+  } catch (const std::exception& error) {
+    ReportError(error);
+    return;
+  }
+  if (stopRequested_) return;
+  const QString fault = WriteListExport(*format, files, path);
+  if (!fault.isEmpty()) {
+    modal::Message(
+        this, QMessageBox::Critical, Title(),
+        QStringLiteral("Impossible d'\u00e9crire \u00ab %1 \u00bb : %2").arg(path, fault),
+        QMessageBox::Ok);
+  }
+}
+
+void TF_princ::OuvrirDossier1Click() {
+  if (!CanStart()) return;
+  Work work(*this);
+  QString folder;
+  {
+    QFileDialog dialog(this, QStringLiteral("Ouvrir un dossier"));
+    dialog.setObjectName(QStringLiteral("OpenFolderDialog"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setDirectory(LastFolder());
+    if (modal::Exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    folder = dialog.selectedFiles().front();
+  }
+  RememberFolder(folder);
+  LoadFiles({folder});
+}
+
+QString TF_princ::LastFolder() const {
+  return QSettings(Title(), Title()).value(QString::fromLatin1(kLastFolderKey)).toString();
+}
+
+void TF_princ::RememberFolder(const QString& folder) {
+  QSettings(Title(), Title()).setValue(QString::fromLatin1(kLastFolderKey), folder);
 }
 
 void TF_princ::Nouveau1Click() {
@@ -343,6 +491,52 @@ void TF_princ::Nouveau1Click() {
   TCellGrid* grid = SGListeMP3();
   for (int row = 0; row < grid->rowCount(); ++row) grid->ClearRow(row);
   grid->setRowCount(1);
+  undo_->clear();  // its entries name rows that are gone
+}
+
+void TF_princ::Annuler1Click() {
+  if (!busy_) undo_->undo();
+}
+
+void TF_princ::Retablir1Click() {
+  if (!busy_) undo_->redo();
+}
+
+void TF_princ::Retirer1Click() {
+  if (busy_) return;
+  auto removed = SGListeMP3()->Model()->RemoveRows(SGListeMP3()->SelectedRows());
+  if (!removed.empty())
+    undo_->push(new TRowRemovalCommand(*SGListeMP3()->Model(), std::move(removed)));
+}
+
+void TF_princ::SortList(int column) {
+  if (busy_) return;
+  sortOrder_ = column == sortColumn_ && sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                         : Qt::AscendingOrder;
+  sortColumn_ = column;
+  SGListeMP3()->Model()->SortFileRows(column, sortOrder_);
+  SGListeMP3()->horizontalHeader()->setSortIndicatorShown(true);
+  SGListeMP3()->horizontalHeader()->setSortIndicator(column, sortOrder_);
+}
+
+void TF_princ::Undoable(const QString& text, const std::function<void()>& change) {
+  TGridModel* models[] = {SGListeMP3()->Model(), SGnouveau()->Model()};
+  for (TGridModel* model : models) model->StartRecording();
+  try {
+    change();
+  } catch (...) {
+    for (TGridModel* model : models) model->StopRecording();
+    throw;
+  }
+  auto entry = std::make_unique<QUndoCommand>(text);
+  bool changed = false;
+  for (TGridModel* model : models) {
+    auto changes = model->StopRecording();
+    if (changes.empty()) continue;
+    changed = true;
+    new TCellChangeCommand(*model, std::move(changes), entry.get());
+  }
+  if (changed) undo_->push(entry.release());
 }
 
 void TF_princ::Quitter1Click() {
@@ -353,28 +547,26 @@ void TF_princ::SGMP3SelectCell(TCellGrid* grid, int column, int row) {
   if (busy_ || row < 1) return;
   Work work(*this);
   QString valeur = Cell(grid, column, row);
+  // The row is found again by its id: nothing may move it while the dialog is up, but the
+  // dialog's answer must never land on another row.
+  TGridModel* model = grid->Model();
+  const TGridModel::RowId id = model->IdOfRow(row - 1);
   TF_modif dialog(this, static_cast<std::uint8_t>(column), valeur);
   F_modif = &dialog;
   const int result = modal::Exec(dialog);
   F_modif = nullptr;
-  if (result == QDialog::Accepted) {
-    SetCell(grid, column, row, valeur);
-    if (grid == SGListeMP3()) FitComments(row, row);
+  const int now = model->RowOfId(id);
+  if (result == QDialog::Accepted && now >= 0) {
+    int cut = 0;
+    Undoable(QString::fromUtf8(kColumns[column].title), [&] {
+      SetCell(grid, column, now + 1, valeur);
+      if (grid == SGListeMP3()) cut = FitComments(now + 1, now + 1);
+    });
+    TellCutComments(cut);
   }
 }
 
-void TF_princ::CopyColumn(int column, int cut) {
-  if (busy_) return;
-  QString value = Cell(SGnouveau(), column, 1);
-  if (cut > 0) value = FirstCharacters(value, cut);
-  const int last = RowCount(SGListeMP3()) - 2;
-  for (int row = 1; row <= last; ++row) {
-    SetCell(SGListeMP3(), column, row, value);
-  }
-  FitComments(1, last);
-}
-
-void TF_princ::FitComments(int first, int last) {
+int TF_princ::FitComments(int first, int last) {
   int cut = 0;
   for (int row = first; row <= last; ++row) {
     const std::string comment = Cell(SGListeMP3(), cmds::kCommentColumn, row).toStdString();
@@ -384,6 +576,10 @@ void TF_princ::FitComments(int first, int last) {
     SetCell(SGListeMP3(), cmds::kCommentColumn, row, QString::fromStdString(fitted));
     ++cut;
   }
+  return cut;
+}
+
+void TF_princ::TellCutComments(int cut) {
   if (cut == 0) return;
   modal::Message(this, QMessageBox::Information, Title(),
                  QStringLiteral("Avec un numéro de piste, le commentaire garde %1 caractères : "
@@ -394,7 +590,7 @@ void TF_princ::FitComments(int first, int last) {
 }
 
 void TF_princ::B_PisteClick() {
-  CopyColumn(cmds::kTrackColumn, 0);
+  CopyColumn(cmds::kTrackColumn);
 }
 
 void TF_princ::Numeroter1Click() {
@@ -409,40 +605,66 @@ void TF_princ::Numeroter1Click() {
     paths.push_back(QFile::encodeName(Cell(SGListeMP3(), cmds::kPathColumn, row)).toStdString());
   }
   const std::vector<int> tracks = cmds::TrackNumbers(paths, 1, answer == QMessageBox::No);
-  // A track holds at most 255: the rows past it keep their cells.
-  for (int row = 1; row <= last; ++row) {
-    const int track = tracks[static_cast<std::size_t>(row - 1)];
-    if (track <= 255) {
-      SetCell(SGListeMP3(), cmds::kTrackColumn, row,
-              QString::fromStdString(cmds::TrackText(track)));
+  int cut = 0;
+  Undoable(QStringLiteral("Numéroter les pistes"), [&] {
+    // A track holds at most 255: the rows past it keep their cells.
+    for (int row = 1; row <= last; ++row) {
+      const int track = tracks[static_cast<std::size_t>(row - 1)];
+      if (track <= 255) {
+        SetCell(SGListeMP3(), cmds::kTrackColumn, row,
+                QString::fromStdString(cmds::TrackText(track)));
+      }
     }
-  }
-  FitComments(1, last);
+    cut = FitComments(1, last);
+  });
+  TellCutComments(cut);
+}
+
+void TF_princ::CopyColumn(int column) {
+  if (busy_) return;
+  QString value = Cell(SGnouveau(), column, 1);
+  if (kColumns[column].cut > 0) value = FirstCharacters(value, kColumns[column].cut);
+  int cut = 0;
+  Undoable(QStringLiteral("Changer"), [&] {
+    const int last = RowCount(SGListeMP3()) - 2;
+    for (int row = 1; row <= last; ++row) {
+      SetCell(SGListeMP3(), column, row, value);
+    }
+    cut = FitComments(1, last);
+  });
+  TellCutComments(cut);
 }
 
 void TF_princ::B_TitreClick() {
-  CopyColumn(cmds::kTitleColumn, 30);
+  CopyColumn(cmds::kTitleColumn);
 }
 void TF_princ::B_ArtisteClick() {
-  CopyColumn(cmds::kArtistColumn, 30);
+  CopyColumn(cmds::kArtistColumn);
 }
 void TF_princ::B_AlbumClick() {
-  CopyColumn(cmds::kAlbumColumn, 30);
+  CopyColumn(cmds::kAlbumColumn);
 }
 void TF_princ::B_AnneeClick() {
-  CopyColumn(cmds::kYearColumn, 4);
+  CopyColumn(cmds::kYearColumn);
 }
 void TF_princ::B_GenreClick() {
-  CopyColumn(cmds::kGenreColumn, 0);
+  CopyColumn(cmds::kGenreColumn);
 }
 void TF_princ::B_CommentaireClick() {
-  CopyColumn(cmds::kCommentColumn, 30);
+  CopyColumn(cmds::kCommentColumn);
 }
 
-bool TF_princ::WriteAllTags() {
+bool TF_princ::WriteAllTags(QStringList& failures) {
+  TGridModel* model = SGListeMP3()->Model();
   try {
     TListTagGrid grid(*this);
-    cmds::WriteTags(grid, *SharedAudio, MakeProgress());
+    cmds::WriteTags(
+        grid, *SharedAudio, MakeProgress(),
+        [&](int row, const std::string& path, int error) {
+          model->SetMarked(row - 1, true);
+          failures << FileName(path) + QStringLiteral(" : ") + SystemMessage(error);
+        },
+        [&](int row) { model->SetMarked(row - 1, false); });
     return true;
   } catch (const std::exception& error) {
     ReportError(error);
@@ -450,10 +672,18 @@ bool TF_princ::WriteAllTags() {
   }
 }
 
+void TF_princ::ShowSummary(const QString& heading, const QStringList& lines) {
+  if (closePending_) return;
+  TFailureSummary summary(this, heading, lines);
+  modal::Exec(summary);
+}
+
 void TF_princ::B_ecritClick() {
   if (!CanStart()) return;
   Work work(*this);
-  WriteAllTags();
+  QStringList failures;
+  WriteAllTags(failures);
+  if (!failures.isEmpty()) ShowSummary(WriteFailuresHeading(failures.size()), failures);
 }
 
 void TF_princ::B_deduireClick() {
@@ -465,24 +695,19 @@ void TF_princ::B_deduireClick() {
   const auto pattern = cmds::DeducePattern::Parse(answer.pattern.toStdString(), error);
   if (!pattern) return;  // the question accepts no other
   QStringList mismatches;
-  try {
-    TListTagGrid grid(*this);
-    cmds::DeduceTags(
-        grid, *SharedAudio, answer.button == QMessageBox::No, *pattern,
-        [&mismatches](int, const std::string& path) {
-          mismatches << QFile::decodeName(QByteArray::fromStdString(path));
-        },
-        MakeProgress());
-  } catch (const std::exception& failure) {
-    ReportError(failure);
-  }
+  Undoable(QStringLiteral("Deduire les Tags"), [&] {
+    try {
+      TListTagGrid grid(*this);
+      cmds::DeduceTags(
+          grid, *SharedAudio, answer.button == QMessageBox::No, *pattern,
+          [&mismatches](int, const std::string& path) { mismatches << FileName(path); },
+          MakeProgress());
+    } catch (const std::exception& failure) {
+      ReportError(failure);
+    }
+  });
   if (!mismatches.isEmpty()) {
-    modal::Message(this, QMessageBox::Warning, Title(),
-                   QStringLiteral("%1 nom(s) ne suivent pas le modèle \"%2\" : leurs tags n'ont "
-                                  "pas été déduits.")
-                       .arg(mismatches.size())
-                       .arg(answer.pattern),
-                   QMessageBox::Ok, mismatches.join(u'\n'));
+    ShowSummary(DeduceMismatchesHeading(mismatches.size(), answer.pattern), mismatches);
   }
 }
 
@@ -501,28 +726,33 @@ void TF_princ::B_NomFichierClick() {
   const RenameAnswer answer =
       AskRename(this, Title(), QString::fromUtf8(kRenameQuestion), grid, records);
   if (!answer.confirmed) return;
-  if (!WriteAllTags() || stopRequested_) return;
+  QStringList failures;
+  if (!WriteAllTags(failures) || stopRequested_) return;
+  const int writeFailures = failures.size();
   try {
     cmds::RenameFiles(
         grid, *SharedAudio,
-        [this](const std::string& oldPath, const std::string& newPath, int) {
-          modal::Message(this, QMessageBox::NoIcon, Title(),
-                         QStringLiteral("Le fichier ") +
-                             QFile::decodeName(QByteArray::fromStdString(oldPath)) +
-                             QStringLiteral(" n'a pas pu être renomé en ") +
-                             QFile::decodeName(QByteArray::fromStdString(newPath)),
-                         QMessageBox::Ok);
+        [&](const std::string& oldPath, const std::string& newPath, int error) {
+          SGListeMP3()->Model()->SetMarked(progressRow_ - 1, true);
+          failures << RenameFailureMessage(oldPath, newPath) + QStringLiteral(" : ") +
+                          (error == 0 ? QStringLiteral("nom hors du dossier")
+                                      : SystemMessage(error));
         },
         answer.rule, MakeProgress());
   } catch (const std::exception& error) {
     ReportError(error);
   }
+  if (failures.isEmpty()) return;
+  ShowSummary(writeFailures == 0 ? RenameFailuresHeading(failures.size())
+                                 : WriteOrRenameFailuresHeading(failures.size()),
+              failures);
 }
 
 void TF_princ::ReportError(const std::exception& error) {
+  if (closePending_) return;
   QString message;
   if (const auto* io = dynamic_cast<const mpeg::EInOutError*>(&error)) {
-    message = QString::fromLocal8Bit(std::strerror(io->ErrorCode()));
+    message = SystemMessage(io->ErrorCode());
   } else {
     message = QString::fromLocal8Bit(error.what());
   }
@@ -530,9 +760,32 @@ void TF_princ::ReportError(const std::exception& error) {
 }
 
 std::uint16_t TF_princ::OpenErrorBox(const std::string& text) {
-  switch (modal::Message(this, QMessageBox::Critical, Title(),
-                         QFile::decodeName(QByteArray::fromStdString(text)),
-                         QMessageBox::Cancel | QMessageBox::Retry | QMessageBox::Ignore)) {
+  if (stopRequested_) return mpeg::kAnswerCancel;
+  const auto passOver = [this] {
+    const std::string path = QFile::encodeName(progressName_).toStdString();
+    const int error = cmds::ReadError(path);
+    ignored_ << progressName_ + QStringLiteral(" : ") +
+                    (error != 0 ? SystemMessage(error)
+                                : QStringLiteral("aucune trame audio MPEG trouvée"));
+    return mpeg::kAnswerIgnore;
+  };
+  if (ignoreAll_) return passOver();
+
+  QMessageBox box(QMessageBox::Critical, Title(), FileName(text),
+                  QMessageBox::Cancel | QMessageBox::Retry | QMessageBox::Ignore, this);
+  modal::UsePlainFrenchTexts(box);
+  QPushButton* all = box.addButton(QStringLiteral("Ignorer &tout"), QMessageBox::AcceptRole);
+  all->setObjectName(QStringLiteral("IgnorerTout"));
+  // Enter must never retry: a missing file would come back for ever.
+  box.setDefaultButton(QMessageBox::Ignore);
+  box.setEscapeButton(QMessageBox::Cancel);
+  modal::Exec(box);
+  QAbstractButton* clicked = box.clickedButton();
+  if (clicked == all) {
+    ignoreAll_ = true;
+    return passOver();
+  }
+  switch (clicked ? box.standardButton(clicked) : QMessageBox::Cancel) {
     case QMessageBox::Retry:
       return mpeg::kAnswerRetry;
     case QMessageBox::Ignore:
@@ -544,14 +797,17 @@ std::uint16_t TF_princ::OpenErrorBox(const std::string& text) {
 
 cmds::Progress TF_princ::MakeProgress() {
   cmds::Progress progress;
-  progress.onRow = [this](int row, int total) { ShowProgress(row, total); };
+  progress.onRow = [this](int row, int total) {
+    ShowProgress(row, total, Cell(SGListeMP3(), cmds::kPathColumn, row));
+  };
   progress.stopRequested = [this] { return stopRequested_; };
   return progress;
 }
 
-void TF_princ::ShowProgress(int row, int total) {
+void TF_princ::ShowProgress(int row, int total, const QString& name) {
   progressRow_ = row;
   progressTotal_ = total;
+  progressName_ = name;
   Pump();
 }
 
@@ -566,7 +822,8 @@ void TF_princ::Pump() {
   if (pumpClock_.isValid() && pumpClock_.elapsed() < pumpIntervalMs) return;
   pumpClock_.start();
   if (progressTotal_ > 0) {
-    progressText_->setText(QStringLiteral("%1 / %2").arg(progressRow_).arg(progressTotal_));
+    progressText_->setText(
+        QStringLiteral("%1 / %2 : %3").arg(progressRow_).arg(progressTotal_).arg(progressName_));
     // setValue repaints at once; the events below repaint it anyway.
     progressBar_->setUpdatesEnabled(false);
     progressBar_->setRange(0, progressTotal_);

@@ -2,11 +2,15 @@
 
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QRect>
 #include <QStringList>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "commands/TagGrid.h"
 
@@ -18,6 +22,7 @@ class TMPEGAudio;
 }
 class QLabel;
 class QProgressBar;
+class QUndoStack;
 class TCellGrid;
 
 // The main window: the list of files with their tags, the row of new values, and the commands.
@@ -41,8 +46,13 @@ class TF_princ : public QMainWindow {
   void AddFileToList(const QString& name, int position);
   void SetColumnTitles(TCellGrid* grid);
 
-  // Loads the files as if they were dropped on the list: in order, once no other work runs.
+  // Loads the files as if they were dropped on the list: in order, once no other work runs. A
+  // folder brings the MPEG files under it, sorted by path.
   void AddDroppedFiles(const QStringList& names);
+
+  // Runs `change` on the cells and makes what it changed one entry of "Annuler" named `text`.
+  void Undoable(const QString& text, const std::function<void()>& change);
+  QUndoStack* UndoStack() const { return undo_; }
 
   // How long long work may go without handing pending events to the window (tests: 0, every
   // pump point).
@@ -55,8 +65,14 @@ class TF_princ : public QMainWindow {
 
  public slots:
   void Ouvrir1Click();
+  void OuvrirDossier1Click();
   void Nouveau1Click();
+  void Annuler1Click();
+  void Retablir1Click();
+  void Retirer1Click();
+  void SortList(int column);
   void Quitter1Click();
+  void Exporter1Click();
   void B_TitreClick();
   void B_ArtisteClick();
   void B_AlbumClick();
@@ -79,21 +95,28 @@ class TF_princ : public QMainWindow {
 
   void SetUpGrids();
   void SetUpWindow();
+  void AddExportAction();
+  void PlaceControls();
   void FormCreate();
   void FormClose();
   bool CanStart() const;
   void AfterWork();
   void StartPendingLoads();
   void LoadFiles(const QStringList& names);  // inside a Work
-  void CopyColumn(int column, int cut);
+  void CopyColumn(int column);
   // A row with a track keeps a shorter comment: cuts the comment cells of rows first..last that
-  // are too long for their track, and says how many it cut.
-  void FitComments(int first, int last);
-  bool WriteAllTags();
+  // are too long for their track; returns how many it cut, which TellCutComments says.
+  int FitComments(int first, int last);
+  void TellCutComments(int cut);
+  // Writes every row; failures go to `failures` as summary lines and mark their rows.
+  bool WriteAllTags(QStringList& failures);
+  void ShowSummary(const QString& heading, const QStringList& lines);
   void ReportError(const std::exception& error);
   std::uint16_t OpenErrorBox(const std::string& text);
+  QString LastFolder() const;
+  void RememberFolder(const QString& folder);
   cmds::Progress MakeProgress();
-  void ShowProgress(int row, int total);
+  void ShowProgress(int row, int total, const QString& name);
   void Pump();
 
   std::unique_ptr<Ui::F_princ> ui;
@@ -107,6 +130,15 @@ class TF_princ : public QMainWindow {
   QElapsedTimer pumpClock_;
   int progressRow_ = 0;
   int progressTotal_ = 0;
+  QString progressName_;
+  QUndoStack* undo_ = nullptr;
+  // The open-error box answers Ignore by itself for the rest of the work after "Ignorer tout".
+  bool ignoreAll_ = false;
+  QStringList ignored_;
+  int sortColumn_ = -1;
+  Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+  // Where the controls below the list stand in the laid-out window; they follow its bottom.
+  std::vector<std::pair<QWidget*, QRect>> below_;
 };
 
 // The main window while it exists.

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "Platform.h"
+#include "RenameNoReplace.h"
 
 namespace mpeg::platform {
 
@@ -163,16 +164,8 @@ class PosixFileSystem final : public FileSystem {
   }
 
   int RenameNoReplace(const std::string& from, const std::string& to) override {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return errno;
-    // A file system without the flag: a hard link never replaces either.
-    if (::link(from.c_str(), to.c_str()) != 0) return errno;
-    if (::unlink(from.c_str()) != 0) {
-      const int error = errno;
-      ::unlink(to.c_str());
-      return error;
-    }
-    return 0;
+    static const RenameCalls calls = PosixRenameCalls();
+    return RenameNoReplaceWith(calls, from, to);
   }
 
  private:

@@ -1,16 +1,52 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project builds and tests with.
+# Installs the Debian packages a task needs: scripts/deps.sh LIST... with the lists below.
 # As root: apt-get installs what is missing. Otherwise: prints the install line and fails.
 set -euo pipefail
 
-packages=(
-  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
+# Building and running the window and the command line (./run).
+run_packages=(
+  cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev
-  libtag1-dev
-  xvfb xauth
 )
+
+# Building and running the tests on top of that (./test): GoogleTest, clang's libFuzzer, the
+# AppStream checker for the metainfo test.
+test_packages=(
+  clang libclang-rt-14-dev
+  libgtest-dev libgmock-dev
+  appstream
+)
+
+# Benchmarks (TagLib is what they compare with).
+bench_packages=(
+  libbenchmark-dev libtag1-dev
+)
+
+# The screenshot of the README (a real window under Xvfb).
+screenshot_packages=(
+  xvfb xauth imagemagick
+)
+
+# The Debian package and its check in a fresh Debian root (scripts/check-deb.sh).
+package_packages=(
+  dpkg-dev fakeroot mmdebstrap
+)
+
+packages=()
+for list in "${@:-run}"; do
+  case "$list" in
+    run) packages+=("${run_packages[@]}") ;;
+    test) packages+=("${test_packages[@]}") ;;
+    bench) packages+=("${bench_packages[@]}") ;;
+    screenshot) packages+=("${screenshot_packages[@]}") ;;
+    package) packages+=("${package_packages[@]}") ;;
+    *)
+      echo "deps.sh: unknown list \"$list\" (run, test, bench, screenshot, package)" >&2
+      exit 2
+      ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
@@ -26,8 +62,14 @@ if [ "$(id -u)" -eq 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update
   apt-get install -y --no-install-recommends "${missing[@]}"
-else
-  echo "Missing Debian packages. Install them with:" >&2
-  echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
-  exit 1
+  exit 0
 fi
+
+line="apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
+echo "Missing Debian packages. Install them with:" >&2
+if command -v sudo >/dev/null 2>&1; then
+  echo "  sudo sh -c '$line'" >&2
+else
+  echo "  su -c '$line'" >&2
+fi
+exit 1

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CellGrid.h"
+#include "GridModel.h"
 #include "ModalSeam.h"
 #include "ScratchFiles.h"
 #include "U_princ.h"
@@ -126,6 +127,39 @@ void BM_FullList(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FullList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Sorting the largest list by each column in turn, as a click on its title does. The rows hold
+// varied texts (numbers, accents, letter case) so that the collation has work to do.
+void BM_SortLargestList(benchmark::State& state) {
+  const int column = static_cast<int>(state.range(0));
+  static const char* const kWords[] = {"Zoé",     "élan",  "Élodie", "abc", "Abc",
+                                       "chanson", "Ça va", "œuvre",  "10",  "2"};
+  TCellGrid grid;  // the view's relayout counts too
+  grid.SetRowHeadersShown(true);
+  grid.show();
+  TGridModel& model = *grid.Model();
+  model.SetColumnCount(cmds::kColumnCount);
+  model.SetRowCount(kMostRows + 1);
+  for (int row = 0; row < kMostRows; ++row) {
+    QStringList cells;
+    for (int c = 0; c < cmds::kColumnCount; ++c) {
+      cells << QString::fromUtf8(kWords[(row * 7 + c * 3) % 10]) + QString::number(row % 997);
+    }
+    model.SetRow(row, cells);
+  }
+  QApplication::processEvents();  // the first layout of the rows is not part of sorting
+  Qt::SortOrder order = Qt::AscendingOrder;
+  for (auto _ : state) {
+    model.SortFileRows(column, order);
+    QApplication::processEvents();
+    order = order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+  }
+  state.SetItemsProcessed(state.iterations() * kMostRows);
+}
+BENCHMARK(BM_SortLargestList)
+    ->DenseRange(0, cmds::kColumnCount - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Writing every row while a timer asks for 5 ms ticks: "max_gap_ms" is the longest time the
 // window went without handling its events.

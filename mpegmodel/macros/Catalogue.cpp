@@ -1,6 +1,7 @@
 // The 86 macros of the engine, in registration order: row n of the catalogue has index n - 1.
 #include <string>
 
+#include "ListProviders.h"
 #include "MacroRegistry.h"
 #include "Providers.h"
 
@@ -92,39 +93,39 @@ const CatalogueRow kCatalogue[] = {
     {"", "", mkNoExec, kSpecial, 1, 'L', "Percent sign (%)", {}},  // 51
     {"FPN", "FilePathName", mkTemplate, kFile, 80, 'L', "File path and name", {}, "%FP,T%%FN,T%"},  // 52
     {"GAT", "GuessedArtistTitle", mkTemplate, kFile, 80, 'L', "Artist and title guessed from TAG or file name", {}, "%GA,T% - %GT,T%"},  // 53
-    {"FPR", "FilePathRelative", mkList, kList, 40, 'L', "MPEG audio file path relative to output document (without file name)", {}},  // 54
-    {"N", "No", mkList, kList, 6, 'R', "Order No of file in list", {}},  // 55
-    {"FC", "FileCount", mkList, kList, 6, 'R', "Total number of files in list", {}},  // 56
-    {"FCC", "FileCountComma", mkList, kList, 7, 'R', "Total number of files in list, thousands comma separated", {}},  // 57
-    {"GN", "GroupNo", mkList, kGroup, 6, 'R', "Order No of group", {}},  // 58
-    {"GFN", "GroupFileNo", mkList, kGroup, 6, 'R', "Order No of file in group", {}},  // 59
-    {"GFC", "GroupFileCount", mkList, kGroup, 6, 'R', "Total number of files in group", {}},  // 60
-    {"GFCC", "GroupFileCountComma", mkList, kGroup, 7, 'R', "Total number of files in group, thousands comma separated", {}},  // 61
-    {"AC", "ArtistCount", mkList, kList, 6, 'R', "Total number of artists in whole list", {}},  // 62
-    {"GC", "GroupCount", mkList, kList, 6, 'R', "Total number of groups in whole list", {}},  // 63
-    {"GD", "GroupDuration", mkList, kGroup, 8, 'R', "Total duration in seconds for group", {}},  // 64
-    {"GDC", "GroupDurationComma", mkList, kGroup, 10, 'R', "Total duration in seconds for group, thousands comma separated", {}},  // 65
-    {"GDM", "GroupDurationMinutes", mkList, kGroup, 7, 'R', "Total duration in minutes for group", {}},  // 66
-    {"GDMC", "GroupDurationMinutesComma", mkList, kGroup, 9, 'R', "Total duration in minutes for group, thousands comma separated", {}},  // 67
-    {"GDF", "GroupDurationForm", mkList, kGroup, 8, 'R', "Total duration for group, formated as HH:MM:SS", {}},  // 68
-    {"GL", "GroupLength", mkList, kGroup, 12, 'R', "Total length in bytes for group", {}},  // 69
-    {"GLC", "GroupLengthComma", mkList, kGroup, 15, 'R', "Total length in bytes for group, thousands comma separated", {}},  // 70
-    {"GLK", "GroupLengthKB", mkList, kGroup, 9, 'R', "Total length in KB for group", {}},  // 71
-    {"", "GroupLengthKBComma", mkList, kGroup, 11, 'R', "Total length in KB for group, thousands comma separated", {}},  // 72
-    {"GLM", "GroupLengthMB", mkList, kGroup, 9, 'R', "Total length in MB for group", {}},  // 73
-    {"DS", "DurationSum", mkList, kList, 8, 'R', "Total duration in seconds for whole list", {}},  // 74
-    {"DSC", "DurationSumComma", mkList, kList, 10, 'R', "Total duration in seconds for whole list,thousands comma separated", {}},  // 75
-    {"DSM", "DurationSumMinutes", mkList, kList, 7, 'R', "Total duration in minutes for whole list", {}},  // 76
-    {"DSMC", "DurationSumMinutesComma", mkList, kList, 9, 'R', "Total duration in minutes for whole list, thousands comma separated", {}},  // 77
-    {"DSF", "DurationSumForm", mkList, kList, 8, 'R', "Total duration for whole list formated as HH:MM:SS", {}},  // 78
-    {"LS", "LengthSum", mkList, kList, 12, 'R', "Total length in bytes for all files in list", {}},  // 79
-    {"LSC", "LengthSumComma", mkList, kList, 15, 'R', "Total length in bytes for all files in list, thousands comma separated", {}},  // 80
-    {"LKS", "LengthKBSum", mkList, kList, 9, 'R', "Total length in KB for all files in list", {}},  // 81
-    {"LKSC", "LengthKBSumComma", mkList, kList, 11, 'R', "Total length in KB for all files in list, thousands comma separated", {}},  // 82
-    {"LMS", "LengthMBSum", mkList, kList, 9, 'R', "Total length in MB for all files in list", {}},  // 83
-    {"OD", "OutputDoc", mkList, kOutput, 40, 'L', "Output document file name", {}},  // 84
-    {"OP", "OutputPath", mkList, kOutput, 40, 'L', "Output document path (without filename)", {}},  // 85
-    {"TN", "TemplateName", mkList, kOutput, 40, 'L', "Template name", {}},  // 86
+    {"FPR", "FilePathRelative", mkList, kList, 40, 'L', "MPEG audio file path relative to output document (without file name)", &P::FilePathRelative},  // 54
+    {"N", "No", mkList, kList, 6, 'R', "Order No of file in list", &P::No},  // 55
+    {"FC", "FileCount", mkList, kList, 6, 'R', "Total number of files in list", &P::FileCount},  // 56
+    {"FCC", "FileCountComma", mkList, kList, 7, 'R', "Total number of files in list, thousands comma separated", &P::FileCountComma},  // 57
+    {"GN", "GroupNo", mkList, kGroup, 6, 'R', "Order No of group", &P::GroupNo},  // 58
+    {"GFN", "GroupFileNo", mkList, kGroup, 6, 'R', "Order No of file in group", &P::GroupFileNo},  // 59
+    {"GFC", "GroupFileCount", mkList, kGroup, 6, 'R', "Total number of files in group", &P::GroupFileCount},  // 60
+    {"GFCC", "GroupFileCountComma", mkList, kGroup, 7, 'R', "Total number of files in group, thousands comma separated", &P::GroupFileCountComma},  // 61
+    {"AC", "ArtistCount", mkList, kList, 6, 'R', "Total number of artists in whole list", &P::ArtistCount},  // 62
+    {"GC", "GroupCount", mkList, kList, 6, 'R', "Total number of groups in whole list", &P::GroupCount},  // 63
+    {"GD", "GroupDuration", mkList, kGroup, 8, 'R', "Total duration in seconds for group", &P::GroupDuration},  // 64
+    {"GDC", "GroupDurationComma", mkList, kGroup, 10, 'R', "Total duration in seconds for group, thousands comma separated", &P::GroupDurationComma},  // 65
+    {"GDM", "GroupDurationMinutes", mkList, kGroup, 7, 'R', "Total duration in minutes for group", &P::GroupDurationMinutes},  // 66
+    {"GDMC", "GroupDurationMinutesComma", mkList, kGroup, 9, 'R', "Total duration in minutes for group, thousands comma separated", &P::GroupDurationMinutesComma},  // 67
+    {"GDF", "GroupDurationForm", mkList, kGroup, 8, 'R', "Total duration for group, formated as HH:MM:SS", &P::GroupDurationForm},  // 68
+    {"GL", "GroupLength", mkList, kGroup, 12, 'R', "Total length in bytes for group", &P::GroupLength},  // 69
+    {"GLC", "GroupLengthComma", mkList, kGroup, 15, 'R', "Total length in bytes for group, thousands comma separated", &P::GroupLengthComma},  // 70
+    {"GLK", "GroupLengthKB", mkList, kGroup, 9, 'R', "Total length in KB for group", &P::GroupLengthKB},  // 71
+    {"", "GroupLengthKBComma", mkList, kGroup, 11, 'R', "Total length in KB for group, thousands comma separated", &P::GroupLengthKBComma},  // 72
+    {"GLM", "GroupLengthMB", mkList, kGroup, 9, 'R', "Total length in MB for group", &P::GroupLengthMB},  // 73
+    {"DS", "DurationSum", mkList, kList, 8, 'R', "Total duration in seconds for whole list", &P::DurationSum},  // 74
+    {"DSC", "DurationSumComma", mkList, kList, 10, 'R', "Total duration in seconds for whole list,thousands comma separated", &P::DurationSumComma},  // 75
+    {"DSM", "DurationSumMinutes", mkList, kList, 7, 'R', "Total duration in minutes for whole list", &P::DurationSumMinutes},  // 76
+    {"DSMC", "DurationSumMinutesComma", mkList, kList, 9, 'R', "Total duration in minutes for whole list, thousands comma separated", &P::DurationSumMinutesComma},  // 77
+    {"DSF", "DurationSumForm", mkList, kList, 8, 'R', "Total duration for whole list formated as HH:MM:SS", &P::DurationSumForm},  // 78
+    {"LS", "LengthSum", mkList, kList, 12, 'R', "Total length in bytes for all files in list", &P::LengthSum},  // 79
+    {"LSC", "LengthSumComma", mkList, kList, 15, 'R', "Total length in bytes for all files in list, thousands comma separated", &P::LengthSumComma},  // 80
+    {"LKS", "LengthKBSum", mkList, kList, 9, 'R', "Total length in KB for all files in list", &P::LengthKBSum},  // 81
+    {"LKSC", "LengthKBSumComma", mkList, kList, 11, 'R', "Total length in KB for all files in list, thousands comma separated", &P::LengthKBSumComma},  // 82
+    {"LMS", "LengthMBSum", mkList, kList, 9, 'R', "Total length in MB for all files in list", &P::LengthMBSum},  // 83
+    {"OD", "OutputDoc", mkList, kOutput, 40, 'L', "Output document file name", &P::OutputDoc},  // 84
+    {"OP", "OutputPath", mkList, kOutput, 40, 'L', "Output document path (without filename)", &P::OutputPath},  // 85
+    {"TN", "TemplateName", mkList, kOutput, 40, 'L', "Template name", &P::TemplateName},  // 86
 };
 // clang-format on
 

@@ -8,7 +8,9 @@
 #include <variant>
 #include <vector>
 
+#include "ListContext.h"
 #include "MacroRegistry.h"
+#include "TemplateCheck.h"
 #include "mpegmodel/MPEGAudio.h"
 #include "mpegmodel/TextUtils.h"
 
@@ -134,7 +136,7 @@ class TemplateExpander {
         out += kNoEndError;  // the rest of the template is dropped
         break;
       }
-      out += Item(tmpl.substr(start, end - start + 1));
+      out += Escaped(Item(tmpl.substr(start, end - start + 1)));
       pos = end + 1;
     }
     return out;
@@ -187,6 +189,15 @@ class TemplateExpander {
   }
 
  private:
+  // A list's document format protects itself from the values of its outermost items; the
+  // items inside a template macro are escaped once, as part of that macro's value.
+  std::string Escaped(std::string value) const {
+    if (!active_.empty() || listContext_ == nullptr || listContext_->Escape == nullptr) {
+      return value;
+    }
+    return listContext_->Escape(value);
+  }
+
   // Fills `item` from the registry. False when the value is final and takes no options
   // (a template macro that loops).
   bool MacroValue(const std::string& name, const std::string& inner, ItemValue& item) {
@@ -262,6 +273,10 @@ std::string TMacroDefinitions::ExpandTemplate(const std::string& tmpl, const TMP
 std::string ExpandItem(const std::string& itemText, const TMacroDefinitions& registry,
                        const TMPEGAudio* record, const TMacroListContext* listContext) {
   return TemplateExpander(registry, record, listContext).Item(itemText);
+}
+
+bool IsSpecialItemName(const std::string& name) {
+  return SpecialItem(name).has_value();
 }
 
 std::string TMPEGAudio::ExpandMacros(const std::string& tmpl) const {

@@ -11,8 +11,8 @@ namespace mpeg {
 
 class TMPEGAudio;
 
-// What a caller may pass to an expansion for the list macros. Nothing in this program
-// supplies one; a list provider receives it as given.
+// What a caller may pass to an expansion for the list macros (ListContext.h): an export of a
+// list supplies one; a list provider receives it as given.
 struct TMacroListContext;
 
 enum class TMacroKind : std::uint8_t { mkRecord, mkNoExec, mkSystem, mkList, mkTemplate };

@@ -226,19 +226,26 @@ TEST_F(RenameFilesTest, PlanShowsEveryOutcomeWithoutTouchingFiles) {
   SetNames(7, "C", "8");
   AddFile("8.mp3");  // row 7 gave this name up before row 8 comes
   SetNames(8, "C", "7");
+  std::remove(AddFile("9.mp3").c_str());  // missing: fails, and its name stays free
+  SetNames(9, "D", "T");
+  AddFile("10.mp3", testfiles::kMpeg1Layer2);  // the same name, ".mpa" as a missing file gets
+  SetNames(10, "D", "T");
 
   const auto plan = cmds::PlanRenames(grid);
-  ASSERT_EQ(plan.size(), 8u);
+  ASSERT_EQ(plan.size(), 10u);
   using O = cmds::RenameOutcome;
-  const O expected[] = {O::kRename, O::kTaken, O::kUnchanged, O::kRefused,
-                        O::kTaken,  O::kTaken, O::kRename,    O::kRename};
-  for (int i = 0; i < 8; ++i) {
+  const O expected[] = {O::kRename, O::kTaken,  O::kUnchanged, O::kRefused,    O::kTaken,
+                        O::kTaken,  O::kRename, O::kRename,    O::kUnreadable, O::kRename};
+  for (int i = 0; i < 10; ++i) {
     SCOPED_TRACE(i + 1);
     EXPECT_EQ(plan[i].row, i + 1);
     EXPECT_EQ(plan[i].oldPath, grid.Cell(i + 1, cmds::kPathColumn));
     EXPECT_EQ(plan[i].outcome, expected[i]);
   }
   EXPECT_EQ(plan[0].newPath, dir.File("Artiste Inconnu - Sans Titre.mp3"));
+  EXPECT_EQ(plan[8].newPath, dir.File("D - T.mpa"));
+  EXPECT_EQ(plan[8].error, ENOENT);
+  EXPECT_EQ(plan[9].newPath, dir.File("D - T.mpa"));
   EXPECT_TRUE(FileExists(dir.File("1.mp3")));
   EXPECT_FALSE(FileExists(dir.File("Artiste Inconnu - Sans Titre.mp3")));
 
@@ -250,7 +257,8 @@ TEST_F(RenameFilesTest, PlanShowsEveryOutcomeWithoutTouchingFiles) {
       if (entry.oldPath == f.from) failedRows.push_back(entry.row);
     }
   }
-  EXPECT_EQ(failedRows, (std::vector<int>{2, 4, 5, 6}));
+  EXPECT_EQ(failedRows, (std::vector<int>{2, 4, 5, 6, 9}));
+  EXPECT_TRUE(FileExists(dir.File("D - T.mpa")));
 }
 
 }  // namespace

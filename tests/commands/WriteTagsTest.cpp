@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "FaultyFileSystem.h"
 #include "ListTest.h"
 #include "TestFiles.h"
@@ -193,6 +195,30 @@ TEST_F(WriteTagsTest, WriteFailureStopsTheWalkWithTheSystemError) {
   }
   EXPECT_EQ(TagOf(first).title, "New");
   EXPECT_EQ(TagOf(last).title, "Title");  // rows below the failure are not written
+}
+
+TEST_F(WriteTagsTest, WithAFailureHandlerEveryFailureIsToldAndTheWalkGoesOn) {
+  testfiles::FaultyFileSystem files;
+  const std::string broken = AddFile("1.mp3", &tagged);
+  const std::string locked = AddFile("2.mp3", &tagged);
+  const std::string gone = AddFile("3.mp3", &tagged);
+  const std::string last = AddFile("4.mp3", &tagged);
+  files.Break(broken, testfiles::FaultyFileSystem::Fault::kWriteFails);
+  files.Break(locked, testfiles::FaultyFileSystem::Fault::kCannotOpenForWriting);
+  std::remove(gone.c_str());
+  for (int row = 1; row <= 4; ++row) grid.SetCell(row, cmds::kTitleColumn, "New");
+
+  std::vector<std::tuple<int, std::string, int>> failed;
+  std::vector<int> written;
+  EXPECT_NO_THROW(cmds::WriteTags(
+      grid, audio, {},
+      [&](int row, const std::string& path, int error) { failed.emplace_back(row, path, error); },
+      [&](int row) { written.push_back(row); }));
+  EXPECT_EQ(failed, (std::vector<std::tuple<int, std::string, int>>{
+                        {1, broken, ENOSPC}, {2, locked, EACCES}, {3, gone, ENOENT}}));
+  EXPECT_EQ(written, std::vector<int>{4});
+  EXPECT_EQ(TagOf(last).title, "New");
+  EXPECT_FALSE(testfiles::FileExists(gone));
 }
 
 TEST_F(WriteTagsTest, MissingFileIsPassedOver) {

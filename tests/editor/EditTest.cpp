@@ -139,11 +139,13 @@ TEST_F(EditTest, TrailingRowAndNewValuesCanBeEdited) {
   EXPECT_EQ(Cell(2, 1), "Artist");  // nothing reaches the list before "Changer"
 }
 
-TEST_F(EditTest, KeyboardSelectionOpensTheDialogToo) {
+TEST_F(EditTest, ArrowsMoveAndEnterOpensTheDialog) {
   answers.Push(InFieldDialog([](TF_modif&) {}, false));
   ClickCell(window->SGListeMP3(), 1, 1);
-  answers.Push(TypeAndConfirm("By keys"));
   QTest::keyClick(window->SGListeMP3(), Qt::Key_Right);
+  EXPECT_EQ(answers.Pending(), 0u);
+  answers.Push(TypeAndConfirm("By keys"));
+  QTest::keyClick(window->SGListeMP3(), Qt::Key_Enter);
   EXPECT_EQ(Cell(2, 1), "By keys");
   QTest::keyClick(window->SGListeMP3(), Qt::Key_A);  // letters do not jump to a cell
   EXPECT_EQ(answers.Pending(), 0u);

@@ -35,7 +35,8 @@ TEST_F(LoadTest, OpenDialogAppendsTheChosenFilesInItsOrder) {
   window->Ouvrir1Click();
 
   EXPECT_EQ(mode, QFileDialog::ExistingFiles);
-  EXPECT_EQ(filters, QStringList{"Musique MPEG 1 Layer 3 (*.mp3)"});
+  EXPECT_EQ(filters,
+            (QStringList{"Musique MPEG 1 Layer 3 (*.mp3)", "Audio MPEG (*.mp3 *.mp2 *.mpa)"}));
   EXPECT_EQ(suffix, "mp3");
   ASSERT_EQ(RowCount(), 5);
   EXPECT_EQ(Cell(0, 1), c);

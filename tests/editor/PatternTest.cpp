@@ -98,6 +98,7 @@ TEST_F(PatternTest, DeduceWithAPatternReportsNamesThatDoNotMatchOnce) {
   window->AddFileToList(other, 0);
   const QString third = MakeQFile("x - y.mp3");
   window->AddFileToList(third, 0);
+  const QString artistBefore = Cell(cmds::kArtistColumn, 1);
 
   answers.Push(InQuestion(
       [](QMessageBox& box) {
@@ -109,17 +110,25 @@ TEST_F(PatternTest, DeduceWithAPatternReportsNamesThatDoNotMatchOnce) {
         TypePattern(box, "%TR% - %A% - %T%");
       },
       QMessageBox::No));
-  answers.Push(Press(QMessageBox::Ok));
+  SummarySeen summary;
+  answers.Push(ReadSummary(summary));
   Click("B_deduire");
 
   EXPECT_EQ(Cell(cmds::kTrackColumn, 1), "5");
   EXPECT_EQ(Cell(cmds::kArtistColumn, 1), "Band");
   EXPECT_EQ(Cell(cmds::kTitleColumn, 1), "Song");
   EXPECT_EQ(Cell(cmds::kTitleColumn, 2), "Sans Titre");
-  const auto shown = answers.TakeSeen();
-  ASSERT_EQ(shown.size(), 2u);
-  EXPECT_EQ(shown[1].icon, QMessageBox::Warning);
-  EXPECT_EQ(shown[1].detailedText, other + "\n" + third);
+  EXPECT_EQ(answers.Pending(), 0u);
+  EXPECT_TRUE(summary.heading.startsWith(QString::fromUtf8("2 noms ne suivent pas le modèle")));
+  EXPECT_TRUE(summary.heading.contains("%TR% - %A% - %T%"));
+  EXPECT_EQ(summary.lines, (QStringList{other, third}));
+
+  // The deduction, track included, is one entry of "Annuler".
+  window->Annuler1Click();
+  EXPECT_EQ(Cell(cmds::kTrackColumn, 1), "");
+  EXPECT_EQ(Cell(cmds::kArtistColumn, 1), artistBefore);
+  window->Retablir1Click();
+  EXPECT_EQ(Cell(cmds::kTrackColumn, 1), "5");
 
   answers.Push(
       InQuestion([](QMessageBox& box) { EXPECT_EQ(Pattern(box)->text(), "%TR% - %A% - %T%"); },

@@ -24,9 +24,10 @@ class ReentranceTest : public WindowTest {
   }
   ~ReentranceTest() override { TF_princ::SetPumpInterval(interval); }
 
-  // Runs `meanwhile` once the load of big, a and b has started.
-  void LoadWhile(std::function<void()> meanwhile) {
-    answers.Push(Press(QMessageBox::Ignore));  // big holds no frame
+  // Runs `meanwhile` once the load of big, a and b has started. Big holds no frame: its box
+  // comes up unless the window was asked to close meanwhile.
+  void LoadWhile(std::function<void()> meanwhile, bool boxShown = true) {
+    if (boxShown) answers.Push(Press(QMessageBox::Ignore));
     bool ran = false;
     window->AddDroppedFiles({big, a, b});
     QTimer::singleShot(0, window.get(), [&] {
@@ -71,11 +72,14 @@ TEST_F(ReentranceTest, FilesDroppedWhileLoadingComeAfterInOrder) {
 }
 
 TEST_F(ReentranceTest, CloseWaitsForTheAnalysisThenStopsTheRest) {
-  LoadWhile([&] {
-    window->close();
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(window->HasSharedAudio());
-  });
+  LoadWhile(
+      [&] {
+        window->close();
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(window->HasSharedAudio());
+      },
+      false);
+  EXPECT_TRUE(answers.Shown().empty());
   Settle();
   EXPECT_FALSE(window->isVisible());
   EXPECT_FALSE(window->HasSharedAudio());
@@ -96,7 +100,7 @@ TEST_F(ReentranceTest, LongWorkShowsItsProgress) {
       if (label->isVisible()) seen = label->text();
     }
   });
-  EXPECT_EQ(seen, "1 / 3");
+  EXPECT_EQ(seen, "1 / 3 : " + big);
 }
 
 }  // namespace

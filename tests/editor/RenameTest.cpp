@@ -1,3 +1,6 @@
+#include <cstring>
+#include <filesystem>
+
 #include "WindowTest.h"
 
 namespace editortest {
@@ -58,7 +61,7 @@ TEST_F(RenameTest, YesWritesRenamesWithTheStreamExtensionAndRefreshesRows) {
   EXPECT_EQ(RowCount(), 5);
 }
 
-TEST_F(RenameTest, TakenNamesAndEscapesFailWithTheMessageAndKeepTheirFiles) {
+TEST_F(RenameTest, TakenNamesAndEscapesFailInOneSummaryAndKeepTheirFiles) {
   const QString first = MakeQFile("1.mp3");
   const QString second = MakeQFile("2.mp3");
   const QString escape = MakeQFile("3.mp3");
@@ -72,8 +75,8 @@ TEST_F(RenameTest, TakenNamesAndEscapesFailWithTheMessageAndKeepTheirFiles) {
     details = static_cast<QMessageBox&>(dialog).detailedText();
     return Press(QMessageBox::Yes)(dialog);
   });
-  answers.Push(Press(QMessageBox::Ok));
-  answers.Push(Press(QMessageBox::Ok));
+  SummarySeen summary;
+  answers.Push(ReadSummary(summary));
   Click("B_NomFichier");
 
   const QStringList lines = details.split(u'\n');
@@ -82,17 +85,51 @@ TEST_F(RenameTest, TakenNamesAndEscapesFailWithTheMessageAndKeepTheirFiles) {
   EXPECT_TRUE(lines[1].startsWith(second + QString::fromUtf8(" → ") + placeholder + "   ["));
   EXPECT_TRUE(lines[2].startsWith(escape + QString::fromUtf8(" → ") + escaped + "   ["));
 
-  const auto shown = answers.TakeSeen();
-  ASSERT_EQ(shown.size(), 3u);
-  EXPECT_EQ(shown[1].text, Failure(second, placeholder));
-  EXPECT_EQ(shown[1].icon, QMessageBox::NoIcon);
-  EXPECT_EQ(shown[1].buttons, QMessageBox::Ok);
-  EXPECT_EQ(shown[2].text, Failure(escape, escaped));
+  EXPECT_EQ(answers.TakeSeen().size(), 2u);  // the question and the summary
+  EXPECT_EQ(summary.heading, QString::fromUtf8("2 fichiers n'ont pas pu être renommés :"));
+  EXPECT_EQ(summary.lines, (QStringList{Failure(second, placeholder) + " : " +
+                                            QString::fromLocal8Bit(std::strerror(EEXIST)),
+                                        Failure(escape, escaped) + " : nom hors du dossier"}));
+  EXPECT_FALSE(window->SGListeMP3()->Model()->Marked(0));
+  EXPECT_TRUE(window->SGListeMP3()->Model()->Marked(1));
+  EXPECT_TRUE(window->SGListeMP3()->Model()->Marked(2));
   EXPECT_TRUE(FileExists(placeholder.toStdString()));
   EXPECT_TRUE(FileExists(second.toStdString()));
   EXPECT_TRUE(FileExists(escape.toStdString()));
   EXPECT_EQ(Cell(0, 1), placeholder);
   EXPECT_EQ(Cell(0, 2), second);
+}
+
+TEST_F(RenameTest, MissingFileIsPlannedAsFailingAndLeavesItsNameToOthers) {
+  const QString missing = MakeQFile("gone.mp3");
+  const QString other = MakeQFile("other.mp3");
+  for (const QString& path : {missing, other}) window->AddFileToList(path, 0);
+  SetNames(1, "A", "T");
+  SetNames(2, "A", "T");
+  std::filesystem::remove(missing.toStdString());
+  const QString target = Path("A - T.mp3");
+  const QString gone = QString::fromLocal8Bit(std::strerror(ENOENT));
+
+  QString details;
+  answers.Push([&](QDialog& dialog) {
+    details = static_cast<QMessageBox&>(dialog).detailedText();
+    return Press(QMessageBox::Yes)(dialog);
+  });
+  answers.Push(PressNamed("IgnorerTout"));  // the missing file, while writing
+  SummarySeen summary;
+  answers.Push(ReadSummary(summary));
+  Click("B_NomFichier");
+
+  EXPECT_EQ(details.split(u'\n'),
+            (QStringList{missing + QString::fromUtf8(" → ") + Path("A - T.mpa") + "   [" + gone +
+                             QString::fromUtf8(" : ne sera pas renommé]"),
+                         other + QString::fromUtf8(" → ") + target}));
+  EXPECT_TRUE(FileExists(target.toStdString()));
+  EXPECT_EQ(Cell(0, 2), target);
+  EXPECT_EQ(summary.heading,
+            QString::fromUtf8("2 fichiers n'ont pas pu être écrits ou renommés :"));
+  EXPECT_EQ(summary.lines, (QStringList{missing + " : " + gone,
+                                        Failure(missing, Path("A - T.mpa")) + " : " + gone}));
 }
 
 TEST_F(RenameTest, FileThatAlreadyHasItsNameIsRefreshed) {

@@ -32,7 +32,7 @@ TEST_F(StartTest, BothGridsShowTheTitlesAndOneEmptyRow) {
     SCOPED_TRACE(grid->objectName().toStdString());
     ASSERT_EQ(grid->columnCount(), 8);
     for (int column = 0; column < 8; ++column) {
-      EXPECT_EQ(grid->horizontalHeaderItem(column)->text(), kTitles[column]);
+      EXPECT_EQ(grid->model()->headerData(column, Qt::Horizontal).toString(), kTitles[column]);
       EXPECT_EQ(window->Cell(grid, column, 0), kTitles[column]);
       EXPECT_EQ(window->Cell(grid, column, 1), "");
     }
@@ -41,9 +41,9 @@ TEST_F(StartTest, BothGridsShowTheTitlesAndOneEmptyRow) {
 }
 
 TEST_F(StartTest, ColumnWidthsAndRowHeights) {
-  const int list[] = {140, 97, 105, 101, 57, 71, 105};
-  const int values[] = {140, 102, 103, 100, 57, 71, 106};
-  for (int column = 0; column < 7; ++column) {
+  const int list[] = {140, 97, 105, 101, 57, 71, 105, 40};
+  const int values[] = {140, 102, 103, 100, 57, 71, 106, 40};
+  for (int column = 0; column < 8; ++column) {
     EXPECT_EQ(window->SGListeMP3()->columnWidth(column), list[column]) << column;
     EXPECT_EQ(window->SGnouveau()->columnWidth(column), values[column]) << column;
   }
@@ -127,22 +127,31 @@ TEST_F(StartTest, EveryButtonCaptionAndColumnTitleFits) {
   }
 }
 
-TEST_F(StartTest, MenuHasTheFileEntriesInOrder) {
+TEST_F(StartTest, MenuHasTheFileEditAndTrackEntriesInOrder) {
   const QList<QAction*> top = window->menuBar()->actions();
-  ASSERT_EQ(top.size(), 2);
-  EXPECT_EQ(top[1]->text(), "&Pistes");
-  ASSERT_EQ(top[1]->menu()->actions().size(), 1);
-  EXPECT_EQ(top[1]->menu()->actions()[0]->text(), QString::fromUtf8("Numéroter les pistes"));
+  ASSERT_EQ(top.size(), 3);
   EXPECT_EQ(top[0]->text(), "&Fichier");
   const QList<QAction*> items = top[0]->menu()->actions();
-  ASSERT_EQ(items.size(), 4);
+  ASSERT_EQ(items.size(), 6);
   EXPECT_EQ(items[0]->text(), "&Nouveau");
   EXPECT_EQ(items[0]->objectName(), "Nouveau1");
   EXPECT_EQ(items[1]->text(), "&Ouvrir...");
-  EXPECT_TRUE(items[2]->isSeparator());
-  EXPECT_EQ(items[2]->objectName(), "N1");
-  EXPECT_EQ(items[3]->text(), "&Quitter");
+  EXPECT_EQ(items[2]->text(), QString::fromUtf8("Ouvrir un &dossier…"));
+  EXPECT_EQ(items[3]->text(), QString::fromUtf8("&Exporter la liste\u2026"));
+  EXPECT_TRUE(items[4]->isSeparator());
+  EXPECT_EQ(items[4]->objectName(), "N1");
+  EXPECT_EQ(items[5]->text(), "&Quitter");
   for (QAction* item : items) EXPECT_TRUE(item->shortcut().isEmpty());
+
+  EXPECT_EQ(top[1]->text(), QString::fromUtf8("&Édition"));
+  QStringList edit;
+  for (QAction* item : top[1]->menu()->actions()) edit << item->text();
+  EXPECT_EQ(edit,
+            (QStringList{"&Annuler", QString::fromUtf8("&Rétablir"), "", "Re&tirer de la liste"}));
+
+  EXPECT_EQ(top[2]->text(), "&Pistes");
+  ASSERT_EQ(top[2]->menu()->actions().size(), 1);
+  EXPECT_EQ(top[2]->menu()->actions()[0]->text(), QString::fromUtf8("Numéroter les pistes"));
 }
 
 TEST_F(StartTest, FocusStartsOnTheArtistButtonAndTabFollowsTheLayoutOrder) {
@@ -162,13 +171,13 @@ TEST_F(StartTest, FocusStartsOnTheArtistButtonAndTabFollowsTheLayoutOrder) {
   }
 }
 
-TEST_F(StartTest, GridsStretchWithTheWindowAndButtonsStay) {
+TEST_F(StartTest, GridsStretchWithTheWindowAndButtonsFollowItsBottom) {
   const QRect ecrit = Button("B_ecrit")->geometry();
   window->resize(window->width() + 120, window->height() + 40);
   QApplication::processEvents();
-  EXPECT_EQ(window->SGListeMP3()->geometry(), QRect(0, 40, 827, 129));
-  EXPECT_EQ(window->SGnouveau()->geometry(), QRect(0, 239, 827, 58));
-  EXPECT_EQ(Button("B_ecrit")->geometry(), ecrit);
+  EXPECT_EQ(window->SGListeMP3()->geometry(), QRect(0, 40, 827, 169));
+  EXPECT_EQ(window->SGnouveau()->geometry(), QRect(0, 279, 827, 58));
+  EXPECT_EQ(Button("B_ecrit")->geometry(), ecrit.translated(0, 40));
 }
 
 TEST_F(StartTest, NewValuesColumnZeroIsFixedAndOpensNothing) {

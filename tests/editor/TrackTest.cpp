@@ -38,6 +38,14 @@ TEST_F(TrackTest, TrackCellTakesANumberAndCutsTheCommentWhenWritten) {
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_TRUE(shown[1].text.contains("28"));
 
+  // The track and the cut it made are one entry of "Annuler".
+  window->Annuler1Click();
+  EXPECT_EQ(Cell(cmds::kTrackColumn, 1), "");
+  EXPECT_EQ(Cell(cmds::kCommentColumn, 1), QString(29, u'c'));
+  window->Retablir1Click();
+  EXPECT_EQ(Cell(cmds::kTrackColumn, 1), "12");
+  EXPECT_EQ(Cell(cmds::kCommentColumn, 1), QString(28, u'c'));
+
   Click("B_ecrit");
   const Tag written = TagOf(path);
   EXPECT_EQ(written.track, 12);
@@ -54,6 +62,9 @@ TEST_F(TrackTest, ChangerSetsTheTrackOfEveryRow) {
   EXPECT_EQ(Cell(cmds::kTrackColumn, 1), "4");
   EXPECT_EQ(Cell(cmds::kTrackColumn, 2), "4");
   EXPECT_EQ(answers.Pending(), 0u);
+  window->Annuler1Click();
+  EXPECT_EQ(Cell(cmds::kTrackColumn, 1), "");
+  EXPECT_EQ(Cell(cmds::kTrackColumn, 2), "");
 }
 
 TEST_F(TrackTest, NumberingFollowsTheListOverallOrPerFolder) {
@@ -71,6 +82,10 @@ TEST_F(TrackTest, NumberingFollowsTheListOverallOrPerFolder) {
 
   answers.Push(Press(QMessageBox::No));
   window->Numeroter1Click();
+  EXPECT_EQ(numbers(), (QStringList{"1", "1", "2"}));
+  window->Annuler1Click();
+  EXPECT_EQ(numbers(), (QStringList{"1", "2", "3"}));
+  window->Retablir1Click();
   EXPECT_EQ(numbers(), (QStringList{"1", "1", "2"}));
 
   answers.Push(Press(QMessageBox::Cancel));

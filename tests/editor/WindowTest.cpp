@@ -1,5 +1,6 @@
 #include "WindowTest.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDropEvent>
@@ -11,6 +12,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include "FailureSummary.h"
 #include "ModalSeam.h"
 
 namespace editortest {
@@ -122,6 +124,32 @@ DialogAnswers::Answer InQuestion(std::function<void(QMessageBox&)> act,
     QTest::mouseClick(box->button(button), Qt::LeftButton);
     box->hide();
     return box->result();
+  };
+}
+
+DialogAnswers::Answer PressNamed(const char* objectName) {
+  return [objectName](QDialog& dialog) {
+    auto* button = dialog.findChild<QAbstractButton*>(objectName);
+    if (!button) {
+      ADD_FAILURE() << "no button " << objectName;
+      return int(QDialog::Rejected);
+    }
+    button->click();
+    return dialog.result();
+  };
+}
+
+DialogAnswers::Answer ReadSummary(SummarySeen& seen) {
+  return [&seen](QDialog& dialog) {
+    auto* summary = qobject_cast<TFailureSummary*>(&dialog);
+    if (!summary) {
+      ADD_FAILURE() << "not the failure summary";
+      return int(QDialog::Rejected);
+    }
+    seen.heading = summary->Heading();
+    seen.lines = summary->Lines();
+    summary->accept();
+    return int(QDialog::Accepted);
   };
 }
 

@@ -58,6 +58,14 @@ DialogAnswers::Answer TypeAndConfirm(const QString& text);  // replaces the edit
 // Acts on a question box's own fields (pattern, check box) as a user would, then presses.
 DialogAnswers::Answer InQuestion(std::function<void(QMessageBox&)> act,
                                  QMessageBox::StandardButton button);
+// Presses a message box button that is not a standard one, found by its object name.
+DialogAnswers::Answer PressNamed(const char* objectName);
+// Reads a failure summary and closes it with OK.
+struct SummarySeen {
+  QString heading;
+  QStringList lines;
+};
+DialogAnswers::Answer ReadSummary(SummarySeen& seen);
 
 // The window with its dialogs answered, over files in a fresh folder.
 class WindowTest : public ::testing::Test {

@@ -86,36 +86,46 @@ TEST_F(WriteTest, UnnamedGenreCodeSurvivesWhenTheCellIsLeftAlone) {
   EXPECT_EQ(TagOf(path).genre, 200);
 }
 
-TEST_F(WriteTest, WriteFailureStopsAtItsRowWithTheSystemMessage) {
-  testfiles::FaultyFileSystem files;
+TEST_F(WriteTest, FailuresComeInOneSummaryMarkTheirRowsAndStopNothing) {
+  auto files = std::make_unique<testfiles::FaultyFileSystem>();
   const std::string first = MakeFile("1.mp3", &kSong);
   const std::string broken = MakeFile("2.mp3", &kSong);
   const std::string locked = MakeFile("3.mp3", &kSong);
   const std::string last = MakeFile("4.mp3", &kSong);
-  files.Break(broken, testfiles::FaultyFileSystem::Fault::kWriteFails);
-  files.Break(locked, testfiles::FaultyFileSystem::Fault::kCannotOpenForWriting);
+  files->Break(broken, testfiles::FaultyFileSystem::Fault::kWriteFails);
+  files->Break(locked, testfiles::FaultyFileSystem::Fault::kCannotOpenForWriting);
   for (const std::string& path : {first, broken, locked, last}) {
     window->AddFileToList(QString::fromStdString(path), 0);
   }
   window->SetCell(window->SGnouveau(), 1, 1, "New");
   Click("B_Titre");
 
-  answers.Push(Press(QMessageBox::Ok));
+  SummarySeen summary;
+  answers.Push(ReadSummary(summary));
   Click("B_ecrit");
-  auto shown = answers.TakeSeen();
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].icon, QMessageBox::Critical);
-  EXPECT_EQ(shown[0].text, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+  EXPECT_EQ(answers.TakeSeen().size(), 1u);
+  EXPECT_EQ(summary.heading, QString::fromUtf8("2 fichiers n'ont pas pu être écrits :"));
+  EXPECT_EQ(
+      summary.lines,
+      (QStringList{
+          QString::fromStdString(broken) + " : " + QString::fromLocal8Bit(std::strerror(ENOSPC)),
+          QString::fromStdString(locked) + " : " + QString::fromLocal8Bit(std::strerror(EACCES))}));
   EXPECT_EQ(TagOf(first).title, "New");
-  EXPECT_EQ(TagOf(last).title, "Title");  // below the failure: not written
+  EXPECT_EQ(TagOf(last).title, "New");  // a failure stops nothing
+  EXPECT_EQ(ReadFile(locked), testfiles::MpegStream() + testfiles::TagBytes(kSong));
   EXPECT_FALSE(window->Busy());
+  TGridModel* list = window->SGListeMP3()->Model();
+  EXPECT_EQ((std::vector<bool>{list->Marked(0), list->Marked(1), list->Marked(2), list->Marked(3)}),
+            (std::vector<bool>{false, true, true, false}));
 
-  // Without the failing file, a file that cannot be opened is passed over in silence.
-  window->SetCell(window->SGListeMP3(), 0, 2, QString::fromStdString(first));
+  // A row stays marked until its file is written or read again.
+  window->AddFileToList(QString::fromStdString(locked), 4);
+  EXPECT_FALSE(list->Marked(2));
+  files.reset();
   Click("B_ecrit");
   EXPECT_TRUE(answers.TakeSeen().empty());
-  EXPECT_EQ(ReadFile(locked), testfiles::MpegStream() + testfiles::TagBytes(kSong));
-  EXPECT_EQ(TagOf(last).title, "New");
+  EXPECT_FALSE(list->Marked(1));
+  EXPECT_EQ(TagOf(broken).title, "New");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "mpegmodel/MpegModel.h"
+#include "mpegmodel/macros/ListContext.h"
 #include "mpegmodel/macros/MacroRegistry.h"
 
 namespace mpeg {
@@ -235,16 +236,29 @@ TEST_F(OwnRegistryTest, MacrosWithoutAFittingProviderReportAnAssociationError) {
             [&](const std::string& t) { return Expand(t); });
   // A list macro without a list context stays as written before any provider is looked at.
   EXPECT_EQ(Expand("%li,R%"), "%li,R%");
-  TMacroListContext* const anyContext = reinterpret_cast<TMacroListContext*>(&registry);
-  EXPECT_EQ(Expand("%li%", anyContext), "LI" + error);
+  const TMacroListContext anyContext;
+  EXPECT_EQ(Expand("%li%", &anyContext), "LI" + error);
 }
 
 TEST_F(OwnRegistryTest, ListMacrosRunOnlyWithAListContext) {
   registry.Add("L", "ListValue", 6, 'R', 'N', "", "", mkList, &ListValue, "");
-  const auto* context = reinterpret_cast<const TMacroListContext*>(&registry);
+  const TMacroListContext list;
   EXPECT_EQ(Expand("%L%"), "%L%");
-  EXPECT_EQ(Expand("%L%", context), "  list");
-  EXPECT_EQ(Expand("%L,T,,,U%", context), "LIST");
+  EXPECT_EQ(Expand("%L%", &list), "  list");
+  EXPECT_EQ(Expand("%L,T,,,U%", &list), "LIST");
+}
+
+std::string Bracketed(const std::string& value) {
+  return "[" + value + "]";
+}
+
+TEST_F(OwnRegistryTest, AListsEscapeTakesEachOutermostValueOnceAndNoLiteralText) {
+  registry.Add("L", "ListValue", 6, 'R', 'N', "", "", mkList, &ListValue, "");
+  registry.Add("TL", "", 0, 'L', 'N', "", "", mkTemplate, {}, "<%L,T%|%L,T%>");
+  TMacroListContext list;
+  list.Escape = &Bracketed;
+  EXPECT_EQ(Expand("a%L,T%b%%c%TL,T%%zz%", &list), "a[list]b[%]c[<list|list>][%zz%]");
+  EXPECT_EQ(Expand("no item, no escape", &list), "no item, no escape");
 }
 
 TEST_F(OwnRegistryTest, ATemplateThatReachesItselfStopsWithAnError) {

@@ -133,12 +133,14 @@ TEST(MacroRegistry, HoldsTheCatalogueInOrderWithItsExactFields) {
     EXPECT_EQ(macro.DefaultAlign, row.align);
     EXPECT_EQ(macro.DefaultCase, 'N');
     EXPECT_EQ(macro.Description, row.description);
-    // Record and system rows carry a provider of their own form, the others none.
+    // Record, system and list rows carry a provider of their own form, the others none.
     const bool record = std::holds_alternative<RecordProvider>(macro.Provider);
     const bool system = std::holds_alternative<SystemProvider>(macro.Provider);
+    const bool list = std::holds_alternative<ListProvider>(macro.Provider);
     EXPECT_EQ(record, row.kind == mkRecord);
     EXPECT_EQ(system, row.kind == mkSystem);
-    if (row.kind != mkRecord && row.kind != mkSystem) {
+    EXPECT_EQ(list, row.kind == mkList);
+    if (row.kind != mkRecord && row.kind != mkSystem && row.kind != mkList) {
       EXPECT_TRUE(std::holds_alternative<std::monostate>(macro.Provider));
     }
     if (i + 1 != 52 && i + 1 != 53) {

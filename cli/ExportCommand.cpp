@@ -1,0 +1,122 @@
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "cli/AudioFile.h"
+#include "cli/Commands.h"
+#include "cli/Reporter.h"
+#include "cli/Subcommands.h"
+#include "commands/ExportList.h"
+#include "commands/ExportTemplate.h"
+#include "mpegmodel/Platform.h"
+
+namespace cli {
+
+namespace {
+
+// A built-in template by its name, else a template document read from a file.
+std::optional<cmds::ExportTemplate> LoadTemplate(const std::string& nameOrFile) {
+  std::string document = cmds::BuiltinTemplateDocument(nameOrFile);
+  std::string name = nameOrFile;
+  if (document.empty()) {
+    std::ifstream in(nameOrFile, std::ios::binary);
+    std::ostringstream text;
+    if (!in || !(text << in.rdbuf())) {
+      UsageError("--template: \"" + nameOrFile + "\" is no built-in template (" +
+                 [] {
+                   std::string names;
+                   for (const std::string& builtin : cmds::BuiltinTemplateNames()) {
+                     names += (names.empty() ? "" : ", ") + builtin;
+                   }
+                   return names;
+                 }() +
+                 ") and no readable file: " + SystemMessage(errno));
+      return std::nullopt;
+    }
+    document = text.str();
+    name = mpeg::platform::NamePart(nameOrFile);
+  }
+  std::string error;
+  auto tmpl = cmds::ParseExportTemplate(document, name, error);
+  if (!tmpl) UsageError("--template " + nameOrFile + ": " + error);
+  return tmpl;
+}
+
+std::string CurrentFolder() {
+  std::error_code ec;
+  const std::string current = std::filesystem::current_path(ec).string();
+  return ec || current == "/" ? "/" : current + "/";
+}
+
+}  // namespace
+
+int Export(const ExportOptions& options) {
+  const auto tmpl = LoadTemplate(options.templateName);
+  if (!tmpl) return kExitUsage;
+
+  cmds::ExportOptions exportOptions;
+  if (options.groupBy) {
+    std::string error;
+    const auto groupBy = cmds::EngineTemplate(*options.groupBy, error);
+    if (!groupBy || groupBy->empty()) {
+      UsageError("--group-by: " + (groupBy ? std::string("the template is empty") : error));
+      return kExitUsage;
+    }
+    exportOptions.groupBy = *groupBy;
+  }
+  if (options.output) exportOptions.documentPath = mpeg::platform::FullPath(*options.output);
+  exportOptions.currentFolder = CurrentFolder();
+
+  Reporter reporter(options.files.size());
+  AudioFile file;
+  std::vector<mpeg::TMPEGAudio> records;
+  for (const std::string& path : options.files) {
+    const LoadResult result = file.Load(path);
+    // The document must never take the place of a file of the list.
+    if (!exportOptions.documentPath.empty() &&
+        file.Record().FileName() == exportOptions.documentPath) {
+      UsageError("--output: \"" + *options.output + "\" is one of the files of the list");
+      return kExitUsage;
+    }
+    // A file without a frame is listed all the same, as show shows it.
+    if (result != LoadResult::kFailed) records.push_back(file.Record());
+    if (result != LoadResult::kOk) reporter.Fail(path, file.Reason());
+    reporter.FileDone();
+  }
+
+  const std::string document = cmds::ExportList(*tmpl, records, exportOptions);
+  if (!options.output) {
+    std::cout << document;
+    return reporter.ExitStatus();
+  }
+  std::ofstream out(*options.output, std::ios::binary | std::ios::trunc);
+  if (!(out << document) || !out.flush()) {
+    reporter.Fail(*options.output, "cannot write the document: " + SystemMessage(errno));
+  }
+  return reporter.ExitStatus();
+}
+
+CLI::App* AddExportCommand(CLI::App& app, ExportOptions& options) {
+  CLI::App* command = app.add_subcommand(
+      "export", "Write the list of files through a template: playlist, CSV, HTML, text...");
+  command
+      ->add_option("--template", options.templateName,
+                   "Built-in template (m3u, csv, html, text) or template document FILE")
+      ->required();
+  command
+      ->add_option_function<std::string>(
+          "--group-by", [&options](const std::string& value) { options.groupBy = value; },
+          "Macro template whose value groups the files, e.g. \"%ALB%\" or \"%A%\"")
+      ->type_name("TEMPLATE");
+  command
+      ->add_option_function<std::string>(
+          "--output", [&options](const std::string& value) { options.output = value; },
+          "Write the document to DOC (default: standard output)")
+      ->type_name("DOC");
+  command->add_option("FILE", options.files, "MPEG audio files, in the order of the list");
+  return command;
+}
+
+}  // namespace cli

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+// The texts of a grid, row by row. Every row carries an id that stays with it when rows are
+// sorted or removed, so that what refers to a row by its id (undo) always finds the same row.
+// Rows are counted from 0 here; the last row of the list is its empty trailing row.
+class TGridModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  using RowId = std::uint64_t;
+
+  struct Row {
+    RowId id = 0;
+    std::vector<QString> cells;
+    bool marked = false;  // shown in red: the last command failed on this row's file
+  };
+
+  // A cell change, as undo keeps it.
+  struct CellChange {
+    RowId id;
+    int column;
+    QString before, after;
+  };
+
+  explicit TGridModel(QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  void SetColumnCount(int count);
+  void SetTitles(const QStringList& titles);
+  void SetRowNumbersShown(bool shown) { rowNumbers_ = shown; }
+  // A column that shows nothing and cannot be selected (column 0 of the new values).
+  void SetFixedColumn(int column) { fixedColumn_ = column; }
+  void SetRowCount(int count);
+
+  QString Text(int row, int column) const;
+  void SetText(int row, int column, const QString& text);
+  // Replaces every cell of a row and tells the view once (missing texts leave cells empty).
+  void SetRow(int row, const QStringList& texts);
+  void ClearRow(int row);
+  bool Marked(int row) const { return rows_[row].marked; }
+  void SetMarked(int row, bool marked);
+  void ClearMarks();
+
+  RowId IdOfRow(int row) const { return rows_[row].id; }
+  // A new id for a row that starts a new life (a file appended into the trailing row): undo
+  // entries of what it held before no longer reach it.
+  void RenewId(int row);
+  // -1 when no row has that id any more.
+  int RowOfId(RowId id) const;
+
+  // While recording, SetText notes every change it makes.
+  void StartRecording();
+  std::vector<CellChange> StopRecording();
+  void Apply(const std::vector<CellChange>& changes, bool forward);
+
+  // Takes rows out (the trailing row never) and gives them back with their places, for undo.
+  struct Removed {
+    int place;
+    Row row;
+  };
+  std::vector<Removed> RemoveRows(std::vector<int> rows);
+  void PutBack(const std::vector<Removed>& removed);
+  std::vector<RowId> IdsOf(const std::vector<Removed>& removed) const;
+  std::vector<int> RowsOf(const std::vector<RowId>& ids) const;
+
+  // Sorts the rows above the trailing row by one column, stably, in the order a French reader
+  // expects ("2" before "10", "Élodie" before "Zoé").
+  void SortFileRows(int column, Qt::SortOrder order);
+
+ private:
+  Row NewRow();
+  void EmitRowChanged(int row);
+
+  std::vector<Row> rows_;
+  int columns_ = 0;
+  QStringList titles_;
+  bool rowNumbers_ = false;
+  int fixedColumn_ = -1;
+  RowId nextId_ = 1;
+  bool recording_ = false;
+  std::vector<CellChange> recorded_;
+  mutable std::unordered_map<RowId, int> placeOfId_;
+  mutable bool placesStale_ = true;
+};

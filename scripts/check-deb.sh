@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the Debian package (Release, cpack -G DEB), makes a minimal Debian 12 root with
+# mmdebstrap, installs the package there with apt-get as a user would, and runs both programs'
+# --version inside it. Needs root (mmdebstrap's root mode) and the Debian archive; takes a few
+# minutes, so ./test does not run it.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/deps.sh" run package
+
+(cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release)
+(cd "$root/build/release" && rm -f merlivaid3_*.deb && cpack -G DEB >/dev/null)
+deb="$(ls "$root"/build/release/merlivaid3_*.deb)"
+echo "Package: $deb"
+dpkg-deb --field "$deb" Package Version Depends Recommends
+
+target="$(mktemp -d)"
+trap 'rm -rf "$target"' EXIT
+# The package goes in under /tmp; apt-get resolves its dependencies from the archive.
+mmdebstrap --mode=root --variant=apt --quiet \
+  --customize-hook="copy-in '$deb' /tmp" \
+  --customize-hook='chroot "$1" sh -c "apt-get install -y --no-install-recommends /tmp/merlivaid3_*.deb"' \
+  --customize-hook='chroot "$1" merlivaid3-cli --version' \
+  --customize-hook='chroot "$1" merlivaid3 --version' \
+  --customize-hook='chroot "$1" sh -c "test -f /usr/share/man/man1/merlivaid3-cli.1.gz || test -f /usr/share/man/man1/merlivaid3-cli.1"' \
+  bookworm "$target/root" http://deb.debian.org/debian </dev/null
+echo "The package installs and both programs run in a fresh Debian 12."

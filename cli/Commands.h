@@ -34,6 +34,7 @@ int Set(const SetOptions& options);
 int Strip(const std::vector<std::string>& files);
 
 struct DeduceOptions {
+  std::optional<std::string> pattern;  // fields between literals; none: "artist - title"
   bool all = false;
   bool write = false;
   std::vector<std::string> files;
@@ -41,10 +42,19 @@ struct DeduceOptions {
 int Deduce(const DeduceOptions& options);
 
 struct RenameOptions {
+  std::optional<std::string> pattern;  // a macro template for the base name
+  bool portable = false;
   bool dryRun = false;
   std::vector<std::string> files;
 };
 int Rename(const RenameOptions& options);
+
+struct NumberOptions {
+  int start = 1;
+  bool perFolder = false;
+  std::vector<std::string> files;
+};
+int Number(const NumberOptions& options);
 
 int Genres();
 

@@ -6,6 +6,7 @@
 #include "cli/Reporter.h"
 #include "cli/TagText.h"
 #include "cli/TagWrite.h"
+#include "commands/DeducePattern.h"
 #include "commands/DeduceTags.h"
 #include "commands/RowCells.h"
 
@@ -15,21 +16,47 @@ namespace {
 
 // The deduced cells of a row in Latin-1, or the reason one cannot go into a tag.
 std::string ToEdit(const FileGrid& grid, int row, LatinEdit& edit) {
-  const auto take = [&](int col, const char* name, std::optional<std::string>& target) {
-    if (!grid.WasSet(row, col)) return std::string();
-    TagTextResult converted = ToTagText(grid.Cell(row, col), name);
-    target = std::move(converted.latin1);
-    return converted.error;
+  const struct {
+    int column;
+    const char* name;
+    std::optional<std::string>& target;
+  } texts[] = {
+      {cmds::kArtistColumn, "artist", edit.artist},    {cmds::kTitleColumn, "title", edit.title},
+      {cmds::kAlbumColumn, "album", edit.album},       {cmds::kYearColumn, "year", edit.year},
+      {cmds::kCommentColumn, "comment", edit.comment},
   };
-  if (std::string error = take(cmds::kArtistColumn, "artist", edit.artist); !error.empty()) {
-    return error;
+  for (const auto& text : texts) {
+    if (!grid.WasSet(row, text.column)) continue;
+    TagTextResult converted = ToTagText(grid.Cell(row, text.column), text.name);
+    if (!converted.latin1) return converted.error;
+    text.target = std::move(converted.latin1);
   }
-  return take(cmds::kTitleColumn, "title", edit.title);
+  if (grid.WasSet(row, cmds::kTrackColumn)) {
+    edit.track =
+        static_cast<std::uint8_t>(cmds::TrackValue(grid.Cell(row, cmds::kTrackColumn)).value_or(0));
+  }
+  return {};
+}
+
+bool AnySet(const FileGrid& grid, int row, const std::vector<int>& columns) {
+  for (const int column : columns) {
+    if (grid.WasSet(row, column)) return true;
+  }
+  return false;
 }
 
 }  // namespace
 
 int Deduce(const DeduceOptions& options) {
+  std::string patternError;
+  const auto pattern = cmds::DeducePattern::Parse(
+      options.pattern.value_or(cmds::kDefaultDeducePattern), patternError);
+  if (!pattern) {
+    UsageError("--pattern: " + patternError);
+    return kExitUsage;
+  }
+  const std::vector<int> columns = pattern->Columns();
+
   Reporter reporter(options.files.size());
   AudioFile file;
   FileGrid grid;
@@ -42,12 +69,16 @@ int Deduce(const DeduceOptions& options) {
       continue;
     }
     const int row = grid.Add(cmds::RowFromRecord(path, file.Record()));
-    cmds::DeduceRow(grid, row, file.Record(), options.all);
-    const bool deduced =
-        grid.WasSet(row, cmds::kArtistColumn) || grid.WasSet(row, cmds::kTitleColumn);
+    if (!cmds::DeduceRow(grid, row, file.Record(), options.all, *pattern)) {
+      reporter.Fail(path, "the name does not match the pattern; nothing deduced");
+      reporter.FileDone();
+      continue;
+    }
+    const bool deduced = AnySet(grid, row, columns);
     if (deduced) {
-      std::cout << path << '\t' << grid.Cell(row, cmds::kArtistColumn) << '\t'
-                << grid.Cell(row, cmds::kTitleColumn) << '\n';
+      std::cout << path;
+      for (const int column : columns) std::cout << '\t' << grid.Cell(row, column);
+      std::cout << '\n';
     }
     if (loaded == LoadResult::kNoFrame) {
       // Shown like any name, but no tag goes into a file that holds no MPEG audio.

@@ -11,6 +11,7 @@ class F_modif;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QSpinBox;
 class TLengthLimit;
 
 // The field change dialog: edits one text of a grid cell. `valeur` is read when the dialog is
@@ -25,6 +26,7 @@ class TF_modif : public QDialog {
   QLabel* L_titre() const;
   QLineEdit* E_modif() const;
   QComboBox* CBgenres() const;
+  QSpinBox* SEpiste() const { return number_; }
   int MaxLength() const;
 
  public slots:
@@ -36,6 +38,7 @@ class TF_modif : public QDialog {
   std::unique_ptr<Ui::F_modif> ui;
   QString& ValeurModif;
   TLengthLimit* limit_;
+  QSpinBox* number_ = nullptr;  // the track field's input
 };
 
 // The dialog while one is shown; nullptr otherwise.

@@ -8,6 +8,7 @@ run_packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libcli11-dev nlohmann-json3-dev
+  libtag1-dev libicu-dev
 )
 
 # Building and running the tests on top of that (./test): GoogleTest, clang's libFuzzer, the

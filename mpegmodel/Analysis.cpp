@@ -120,6 +120,7 @@ class AnalysisRun {
 
 std::int32_t AnalysisRun::Attempt() {
   refilled_ = false;
+  audio_.id3v2Length_ = 0;
   if (!platform::Files().Exists(data_.FileName)) {
     data_.Title = "[not found: " + Utf8ToLatin1(platform::NamePart(source_)) + "]";
     return -1;
@@ -156,7 +157,8 @@ std::int32_t AnalysisRun::Search(BlockReader& reader) {
   Candidate candidate;
   bool cleared = false;
   // A leading ID3v2 tag is skipped whole: its bytes can mimic a frame and its follower.
-  std::int64_t position = Id3v2Length(reader, size_);
+  audio_.id3v2Length_ = Id3v2Length(reader, size_);
+  std::int64_t position = audio_.id3v2Length_;
   for (;;) {
     std::uint32_t window = 0;
     for (int i = 0; i < 4; ++i) window = window << 8 | reader.ByteAt(position++);

@@ -27,6 +27,7 @@ struct TagEdit {
 };
 struct SetOptions {
   TagEdit edit;
+  bool strict = false;  // refuse a value that fitting into the tag would change or cut
   std::vector<std::string> files;
 };
 int Set(const SetOptions& options);
@@ -45,6 +46,13 @@ struct RenameOptions {
   std::vector<std::string> files;
 };
 int Rename(const RenameOptions& options);
+
+struct SyncOptions {
+  bool dryRun = false;
+  std::vector<std::string> files;
+};
+// Writes each file's ID3v1 tag from its ID3v2 tag.
+int SyncFromV2(const SyncOptions& options);
 
 int Genres();
 

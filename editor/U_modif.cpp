@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "FitCell.h"
 #include "LengthLimit.h"
 #include "U_id3.h"
 #include "mpegmodel/Genres.h"
@@ -32,7 +33,7 @@ constexpr FieldLayout kFields[] = {
 }  // namespace
 
 TF_modif::TF_modif(QWidget* owner, std::uint8_t field, QString& valeur)
-    : QDialog(owner), ui(std::make_unique<Ui::F_modif>()), ValeurModif(valeur) {
+    : QDialog(owner), ui(std::make_unique<Ui::F_modif>()), ValeurModif(valeur), field_(field) {
   ui->setupUi(this);
   QFont form = font();
   form.setPixelSize(11);
@@ -48,7 +49,9 @@ TF_modif::TF_modif(QWidget* owner, std::uint8_t field, QString& valeur)
   ui->E_modif->setCursorPosition(0);
   limit_ = new TLengthLimit(ui->E_modif, 30);
   connect(ui->B_ok, &QPushButton::clicked, this, &TF_modif::B_okClick);
+  connect(ui->E_modif, &QLineEdit::textChanged, this, &TF_modif::ShowWhatWillBeWritten);
   SetUpField(field);
+  ShowWhatWillBeWritten();
   ui->L_titre->adjustSize();
   if (ui->CBgenres->isHidden()) {
     ui->E_modif->setFocus();
@@ -67,6 +70,16 @@ QLineEdit* TF_modif::E_modif() const {
 }
 QComboBox* TF_modif::CBgenres() const {
   return ui->CBgenres;
+}
+QLabel* TF_modif::L_ecrit() const {
+  return ui->L_ecrit;
+}
+
+void TF_modif::ShowWhatWillBeWritten() {
+  const QString line =
+      ui->E_modif->isReadOnly() ? QString() : WillBeWrittenText(field_, ui->E_modif->text());
+  ui->L_ecrit->setText(line);
+  ui->L_ecrit->setVisible(!line.isEmpty());
 }
 int TF_modif::MaxLength() const {
   return limit_->Maximum();
@@ -97,6 +110,7 @@ void TF_modif::B_okClick() {
   if (ui->L_titre->text() == QStringLiteral("Genre")) {
     ui->E_modif->setText(ui->CBgenres->currentText());
   }
-  ValeurModif = ui->E_modif->text();
+  // The grid shows exactly what the tag will hold.
+  ValeurModif = FitCellText(field_, ui->E_modif->text());
   accept();
 }

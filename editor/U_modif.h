@@ -25,6 +25,8 @@ class TF_modif : public QDialog {
   QLabel* L_titre() const;
   QLineEdit* E_modif() const;
   QComboBox* CBgenres() const;
+  // "Sera écrit : ..." while fitting changes what is typed.
+  QLabel* L_ecrit() const;
   int MaxLength() const;
 
  public slots:
@@ -32,9 +34,11 @@ class TF_modif : public QDialog {
 
  private:
   void SetUpField(std::uint8_t field);
+  void ShowWhatWillBeWritten();
 
   std::unique_ptr<Ui::F_modif> ui;
   QString& ValeurModif;
+  std::uint8_t field_;
   TLengthLimit* limit_;
 };
 

@@ -21,6 +21,7 @@
 
 #include "CellGrid.h"
 #include "FailureSummary.h"
+#include "FitCell.h"
 #include "ListColumns.h"
 #include "ListExport.h"
 #include "ListTagGrid.h"
@@ -58,14 +59,6 @@ const char* const kRenameQuestion =
 
 QString Title() {
   return QApplication::applicationName();
-}
-
-// The first `count` characters of `text`, never splitting a character in two.
-QString FirstCharacters(const QString& text, int count) {
-  if (text.size() <= count) return text;
-  qsizetype cut = count;
-  if (cut > 0 && text[cut - 1].isHighSurrogate()) --cut;
-  return text.left(cut);
 }
 
 QString FileName(const std::string& path) {
@@ -583,7 +576,7 @@ void TF_princ::SGMP3SelectCell(TCellGrid* grid, int column, int row) {
 void TF_princ::CopyColumn(int column) {
   if (busy_) return;
   QString value = Cell(SGnouveau(), column, 1);
-  if (kColumns[column].cut > 0) value = FirstCharacters(value, kColumns[column].cut);
+  value = FitCellText(column, value);  // the genre goes as it is
   Undoable(QStringLiteral("Changer"), [&] {
     for (int row = 1; row <= RowCount(SGListeMP3()) - 2; ++row) {
       SetCell(SGListeMP3(), column, row, value);

@@ -42,23 +42,46 @@ class MemorySource : public Source {
   std::string_view bytes_;
 };
 
+// Reads the file a block at a time, so that the small frames of a tag cost one system call
+// together; a jump past a large frame (a picture) reads nothing of it.
 class FileSource : public Source {
  public:
-  explicit FileSource(mpeg::platform::File& file) : file_(file) {}
+  FileSource(mpeg::platform::File& file, std::int64_t limit) : file_(file), limit_(limit) {}
   bool Read(std::int64_t position, unsigned int count, TagLib::ByteVector& out) override {
-    out.resize(count);
-    if (!file_.Seek(position)) return false;
-    unsigned int done = 0;
-    while (done < count) {
-      const std::int64_t got = file_.Read(out.data() + done, count - done);
-      if (got <= 0) return false;
-      done += static_cast<unsigned int>(got);
+    if (position < 0 || position + count > limit_) return false;
+    if (position < start_ || position + count > start_ + static_cast<std::int64_t>(block_.size())) {
+      if (!Fill(position, count)) return false;
     }
+    out.setData(block_.data() + (position - start_), count);
     return true;
   }
 
  private:
+  static constexpr std::int64_t kBlockSize = 8192;
+
+  bool Fill(std::int64_t position, unsigned int count) {
+    const std::int64_t size =
+        std::min(limit_ - position, std::max<std::int64_t>(count, kBlockSize));
+    block_.resize(static_cast<std::size_t>(size));
+    start_ = position;
+    if (!file_.Seek(position)) return Forget();
+    std::int64_t done = 0;
+    while (done < size) {
+      const std::int64_t got = file_.Read(block_.data() + done, size - done);
+      if (got <= 0) return Forget();
+      done += got;
+    }
+    return true;
+  }
+  bool Forget() {
+    block_.clear();
+    return false;
+  }
+
   mpeg::platform::File& file_;
+  const std::int64_t limit_;
+  std::int64_t start_ = 0;
+  std::vector<char> block_;
 };
 
 std::string Utf8(const TagLib::String& text) {
@@ -205,7 +228,7 @@ std::optional<TextFields> ReadFile(const std::string& path, std::int64_t tagLeng
   int error = 0;
   const auto file = mpeg::platform::Files().Open(path, false, error);
   if (!file) return std::nullopt;
-  FileSource source(*file);
+  FileSource source(*file, tagLength);
   return ReadTag(source, tagLength);
 }
 

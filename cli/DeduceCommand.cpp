@@ -3,28 +3,29 @@
 #include "cli/AudioFile.h"
 #include "cli/Commands.h"
 #include "cli/FileGrid.h"
+#include "cli/FitReport.h"
 #include "cli/Reporter.h"
-#include "cli/TagText.h"
 #include "cli/TagWrite.h"
 #include "commands/DeduceTags.h"
 #include "commands/RowCells.h"
+#include "textfit/FitText.h"
 
 namespace cli {
 
 namespace {
 
-// The deduced cells of a row in Latin-1, or the reason one cannot go into a tag.
-std::string ToEdit(const FileGrid& grid, int row, LatinEdit& edit) {
+// The deduced cells of a row, fitted into their fields; a line for each the fitting altered.
+LatinEdit ToEdit(const FileGrid& grid, int row, const std::string& path, Reporter& reporter) {
+  LatinEdit edit;
   const auto take = [&](int col, const char* name, std::optional<std::string>& target) {
-    if (!grid.WasSet(row, col)) return std::string();
-    TagTextResult converted = ToTagText(grid.Cell(row, col), name);
-    target = std::move(converted.latin1);
-    return converted.error;
+    if (!grid.WasSet(row, col)) return;
+    const textfit::Fitted fitted = textfit::FitLatin1(grid.Cell(row, col), textfit::kTextRoom);
+    target = fitted.latin1;
+    if (fitted.Altered()) reporter.Note(path + ": " + name + " stored as " + StoredAs(fitted));
   };
-  if (std::string error = take(cmds::kArtistColumn, "artist", edit.artist); !error.empty()) {
-    return error;
-  }
-  return take(cmds::kTitleColumn, "title", edit.title);
+  take(cmds::kArtistColumn, "artist", edit.artist);
+  take(cmds::kTitleColumn, "title", edit.title);
+  return edit;
 }
 
 }  // namespace
@@ -52,13 +53,8 @@ int Deduce(const DeduceOptions& options) {
       // Shown like any name, but no tag goes into a file that holds no MPEG audio.
       reporter.Fail(path, file.Reason());
     } else if (options.write && deduced) {
-      LatinEdit edit;
-      std::string error = ToEdit(grid, row, edit);
-      if (!error.empty()) {
-        reporter.Fail(path, error + "; nothing written");
-      } else if (error = WriteTag(file, edit); !error.empty()) {
-        reporter.Fail(path, error);
-      }
+      const LatinEdit edit = ToEdit(grid, row, path, reporter);
+      if (std::string error = WriteTag(file, edit); !error.empty()) reporter.Fail(path, error);
     }
     reporter.FileDone();
   }

@@ -35,6 +35,7 @@ int Set(const SetOptions& options);
 int Strip(const std::vector<std::string>& files);
 
 struct DeduceOptions {
+  std::optional<std::string> pattern;  // fields between literals; none: "artist - title"
   bool all = false;
   bool write = false;
   std::vector<std::string> files;
@@ -42,6 +43,8 @@ struct DeduceOptions {
 int Deduce(const DeduceOptions& options);
 
 struct RenameOptions {
+  std::optional<std::string> pattern;  // a macro template for the base name
+  bool portable = false;
   bool dryRun = false;
   std::vector<std::string> files;
 };
@@ -53,6 +56,12 @@ struct SyncOptions {
 };
 // Writes each file's ID3v1 tag from its ID3v2 tag.
 int SyncFromV2(const SyncOptions& options);
+struct NumberOptions {
+  int start = 1;
+  bool perFolder = false;
+  std::vector<std::string> files;
+};
+int Number(const NumberOptions& options);
 
 int Genres();
 

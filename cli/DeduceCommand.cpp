@@ -6,6 +6,7 @@
 #include "cli/FitReport.h"
 #include "cli/Reporter.h"
 #include "cli/TagWrite.h"
+#include "commands/DeducePattern.h"
 #include "commands/DeduceTags.h"
 #include "commands/RowCells.h"
 #include "textfit/FitText.h"
@@ -17,20 +18,51 @@ namespace {
 // The deduced cells of a row, fitted into their fields; a line for each the fitting altered.
 LatinEdit ToEdit(const FileGrid& grid, int row, const std::string& path, Reporter& reporter) {
   LatinEdit edit;
-  const auto take = [&](int col, const char* name, std::optional<std::string>& target) {
-    if (!grid.WasSet(row, col)) return;
-    const textfit::Fitted fitted = textfit::FitLatin1(grid.Cell(row, col), textfit::kTextRoom);
-    target = fitted.latin1;
-    if (fitted.Altered()) reporter.Note(path + ": " + name + " stored as " + StoredAs(fitted));
+  if (grid.WasSet(row, cmds::kTrackColumn)) {
+    edit.track =
+        static_cast<std::uint8_t>(cmds::TrackValue(grid.Cell(row, cmds::kTrackColumn)).value_or(0));
+  }
+  const int track = edit.track.value_or(0);
+  const struct {
+    int column;
+    const char* name;
+    std::optional<std::string>& target;
+    std::size_t room;
+  } texts[] = {
+      {cmds::kArtistColumn, "artist", edit.artist, textfit::kTextRoom},
+      {cmds::kTitleColumn, "title", edit.title, textfit::kTextRoom},
+      {cmds::kAlbumColumn, "album", edit.album, textfit::kTextRoom},
+      {cmds::kYearColumn, "year", edit.year, textfit::kYearRoom},
+      {cmds::kCommentColumn, "comment", edit.comment, textfit::CommentRoom(track)},
   };
-  take(cmds::kArtistColumn, "artist", edit.artist);
-  take(cmds::kTitleColumn, "title", edit.title);
+  for (const auto& text : texts) {
+    if (!grid.WasSet(row, text.column)) continue;
+    const textfit::Fitted fitted = textfit::FitLatin1(grid.Cell(row, text.column), text.room);
+    text.target = fitted.latin1;
+    if (fitted.Altered()) reporter.Note(path + ": " + text.name + " stored as " + StoredAs(fitted));
+  }
   return edit;
+}
+
+bool AnySet(const FileGrid& grid, int row, const std::vector<int>& columns) {
+  for (const int column : columns) {
+    if (grid.WasSet(row, column)) return true;
+  }
+  return false;
 }
 
 }  // namespace
 
 int Deduce(const DeduceOptions& options) {
+  std::string patternError;
+  const auto pattern = cmds::DeducePattern::Parse(
+      options.pattern.value_or(cmds::kDefaultDeducePattern), patternError);
+  if (!pattern) {
+    UsageError("--pattern: " + patternError);
+    return kExitUsage;
+  }
+  const std::vector<int> columns = pattern->Columns();
+
   Reporter reporter(options.files.size());
   AudioFile file;
   FileGrid grid;
@@ -42,12 +74,16 @@ int Deduce(const DeduceOptions& options) {
       continue;
     }
     const int row = grid.Add(cmds::RowFromRecord(path, file.Record()));
-    cmds::DeduceRow(grid, row, file.Record(), options.all);
-    const bool deduced =
-        grid.WasSet(row, cmds::kArtistColumn) || grid.WasSet(row, cmds::kTitleColumn);
+    if (!cmds::DeduceRow(grid, row, file.Record(), options.all, *pattern)) {
+      reporter.Fail(path, "the name does not match the pattern; nothing deduced");
+      reporter.FileDone();
+      continue;
+    }
+    const bool deduced = AnySet(grid, row, columns);
     if (deduced) {
-      std::cout << path << '\t' << grid.Cell(row, cmds::kArtistColumn) << '\t'
-                << grid.Cell(row, cmds::kTitleColumn) << '\n';
+      std::cout << path;
+      for (const int column : columns) std::cout << '\t' << grid.Cell(row, column);
+      std::cout << '\n';
     }
     if (loaded == LoadResult::kNoFrame) {
       // Shown like any name, but no tag goes into a file that holds no MPEG audio.

@@ -4,8 +4,11 @@
 #include "cli/Commands.h"
 #include "cli/FileGrid.h"
 #include "cli/Reporter.h"
+#include "cli/TagText.h"
+#include "commands/NamePattern.h"
 #include "commands/RenameFiles.h"
 #include "commands/RowCells.h"
+#include "mpegmodel/Platform.h"
 
 namespace cli {
 
@@ -16,6 +19,10 @@ std::string Quoted(const std::string& path) {
 }
 
 std::string RefusedReason(const std::string& newPath) {
+  // A pattern that gives an empty base name leaves the extension alone.
+  if (mpeg::platform::NamePart(newPath).rfind('.') == 0) {
+    return "the pattern gives no name (" + Quoted(newPath) + "); not renamed";
+  }
   return "the name " + Quoted(newPath) + " would leave the folder; not renamed";
 }
 
@@ -34,8 +41,8 @@ void LoadRows(const std::vector<std::string>& files, AudioFile& file, FileGrid& 
   }
 }
 
-void ShowPlan(const FileGrid& grid, Reporter& reporter) {
-  for (const cmds::PlannedRename& entry : cmds::PlanRenames(grid)) {
+void ShowPlan(const FileGrid& grid, const cmds::NameRule& rule, Reporter& reporter) {
+  for (const cmds::PlannedRename& entry : cmds::PlanRenames(grid, rule)) {
     switch (entry.outcome) {
       case cmds::RenameOutcome::kRename:
         std::cout << entry.oldPath << " \u2192 " << entry.newPath << '\n';
@@ -58,13 +65,28 @@ void ShowPlan(const FileGrid& grid, Reporter& reporter) {
 }  // namespace
 
 int Rename(const RenameOptions& options) {
+  cmds::NameRule rule;
+  rule.portable = options.portable;
+  if (options.pattern) {
+    const TagTextResult latin1 = ToTagText(*options.pattern, "pattern");
+    if (!latin1.latin1) {
+      UsageError("--pattern: " + latin1.error);
+      return kExitUsage;
+    }
+    if (options.pattern->empty() || !cmds::NameTemplate(*options.pattern)) {
+      UsageError("--pattern: give a template whose items are all closed, e.g. \"%A% - %T%\"");
+      return kExitUsage;
+    }
+    rule.pattern = *options.pattern;
+  }
+
   // Each file is read twice: once for its row, once more by the rename itself.
   Reporter reporter(2 * options.files.size());
   AudioFile file;
   FileGrid grid;
   LoadRows(options.files, file, grid, reporter);
   if (options.dryRun) {
-    ShowPlan(grid, reporter);
+    ShowPlan(grid, rule, reporter);
     return reporter.ExitStatus();
   }
   const auto onFailure = [&reporter](const std::string& oldPath, const std::string& newPath,
@@ -77,7 +99,7 @@ int Rename(const RenameOptions& options) {
   };
   cmds::Progress progress;
   progress.onRow = [&reporter](int, int) { reporter.FileDone(); };
-  cmds::RenameFiles(grid, file.Record(), onFailure, progress);
+  cmds::RenameFiles(grid, file.Record(), onFailure, rule, progress);
   return reporter.ExitStatus();
 }
 

@@ -69,6 +69,10 @@ int Run(int argc, char** argv) {
   cli::DeduceOptions deduce;
   CLI::App* deduceCmd = app.add_subcommand(
       "deduce", "Print the artist and title deduced from each name \"artist - title.ext\"");
+  CLI::Option* deducePatternOpt = deduceCmd->add_option(
+      "--pattern",
+      "Fields between literal texts, e.g. \"%TR% - %A% - %T%\" (fields: %A% %T% %ALB% %Y% %TR% "
+      "%CMNT%; default \"%A% - %T%\")");
   deduceCmd->add_flag("--all", deduce.all, "Every file, not only those without a tag");
   deduceCmd->add_flag("--write", deduce.write, "Also write them into the tags");
   deduceCmd->add_option("FILE", deduce.files, "MPEG audio files")->required();
@@ -76,6 +80,12 @@ int Run(int argc, char** argv) {
   cli::RenameOptions rename;
   CLI::App* renameCmd = app.add_subcommand(
       "rename", "Rename each file to \"artist - title\" and the extension of its stream");
+  CLI::Option* renamePatternOpt = renameCmd->add_option(
+      "--pattern",
+      "Macro template of the new name, e.g. \"%TR,R,2,0% - %A% - %T%\" (an item without "
+      "alignment letter is taken as is)");
+  renameCmd->add_flag("--portable", rename.portable,
+                      "Names that FAT, exFAT and NTFS accept (USB sticks, car stereos)");
   renameCmd->add_flag("--dry-run", rename.dryRun, "Print old -> new and change nothing");
   renameCmd->add_option("FILE", rename.files, "MPEG audio files")->required();
 
@@ -88,6 +98,14 @@ int Run(int argc, char** argv) {
   syncCmd->add_flag("--dry-run", sync.dryRun,
                     "Print the fields each tag would get ([fitted], [cut]) and write nothing");
   syncCmd->add_option("FILE", sync.files, "MPEG audio files")->required();
+  cli::NumberOptions number;
+  CLI::App* numberCmd = app.add_subcommand(
+      "number", "Write track numbers in the order of the files: start, start + 1, ...");
+  numberCmd->add_option("--start", number.start, "First track number (default 1)")
+      ->check(CLI::Range(1, 255));
+  numberCmd->add_flag("--per-folder", number.perFolder,
+                      "Count apart in each folder, each from the start");
+  numberCmd->add_option("FILE", number.files, "MPEG audio files")->required();
 
   CLI::App* genresCmd = app.add_subcommand("genres", "Print the genre list: code and name");
 
@@ -130,8 +148,15 @@ int Run(int argc, char** argv) {
     return cli::Set(set);
   }
   if (stripCmd->parsed()) return cli::Strip(stripFiles);
-  if (deduceCmd->parsed()) return cli::Deduce(deduce);
-  if (renameCmd->parsed()) return cli::Rename(rename);
+  if (deduceCmd->parsed()) {
+    if (*deducePatternOpt) deduce.pattern = deducePatternOpt->as<std::string>();
+    return cli::Deduce(deduce);
+  }
+  if (renameCmd->parsed()) {
+    if (*renamePatternOpt) rename.pattern = renamePatternOpt->as<std::string>();
+    return cli::Rename(rename);
+  }
+  if (numberCmd->parsed()) return cli::Number(number);
   if (syncCmd->parsed()) return cli::SyncFromV2(sync);
   if (genresCmd->parsed()) return cli::Genres();
   if (exportCmd->parsed()) return cli::Export(exportList);

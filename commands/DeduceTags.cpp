@@ -1,5 +1,6 @@
 #include "commands/DeduceTags.h"
 
+#include "commands/RowCells.h"
 #include "commands/WriteTags.h"
 #include "mpegmodel/Platform.h"
 
@@ -32,13 +33,48 @@ void DeduceRow(TagGrid& grid, int row, const mpeg::TMPEGAudio& audio, bool allFi
   }
 }
 
+bool DeduceRow(TagGrid& grid, int row, const mpeg::TMPEGAudio& audio, bool allFiles,
+               const DeducePattern& pattern) {
+  if (pattern.IsDefault()) {
+    DeduceRow(grid, row, audio, allFiles);
+    return true;
+  }
+  const auto values = pattern.Match(BaseName(grid.Cell(row, kPathColumn)));
+  if (!values) return false;
+  const std::vector<int> columns = pattern.Columns();
+  std::vector<std::string> cells = *values;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (columns[i] != kTrackColumn) continue;
+    const std::optional<int> track = TrackValue(cells[i]);
+    if (!track) return false;  // more than a tag can hold
+    cells[i] = TrackText(*track);
+  }
+
+  const bool showsNoTag = audio.TitleText() == kUntitled && audio.ArtistText() == kUnknownArtist;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    bool fill = allFiles || showsNoTag;
+    if (columns[i] == kArtistColumn) fill = allFiles || audio.TitleText() == kUntitled;
+    if (columns[i] == kTitleColumn) fill = allFiles || audio.ArtistText() == kUnknownArtist;
+    if (fill) grid.SetCell(row, columns[i], cells[i]);
+  }
+  return true;
+}
+
 void DeduceTags(TagGrid& grid, mpeg::TMPEGAudio& audio, bool allFiles, const Progress& progress) {
+  std::string error;
+  DeduceTags(grid, audio, allFiles, *DeducePattern::Parse(kDefaultDeducePattern, error), nullptr,
+             progress);
+}
+
+void DeduceTags(TagGrid& grid, mpeg::TMPEGAudio& audio, bool allFiles, const DeducePattern& pattern,
+                const DeduceMismatch& onMismatch, const Progress& progress) {
   const int total = grid.FileRowCount();
   for (int row = 1; row <= total; ++row) {
     if (progress.Stopped()) return;
     progress.Step(row, total);
-    audio.AssignFileName(grid.Cell(row, kPathColumn));
-    DeduceRow(grid, row, audio, allFiles);
+    const std::string path = grid.Cell(row, kPathColumn);
+    audio.AssignFileName(path);
+    if (!DeduceRow(grid, row, audio, allFiles, pattern) && onMismatch) onMismatch(row, path);
   }
 }
 

@@ -9,8 +9,8 @@
 
 namespace cmds {
 
-// ".mp3" for MPEG 1 Layer III, ".mp2" for MPEG 2 and 2.5, ".mpa" for anything else; decided on
-// the record's version and layer names.
+// ".mp3" for Layer III of every version, ".mp2" for the other layers of MPEG 2 and 2.5, ".mpa"
+// for anything else; decided on the record's version and layer names.
 std::string ExtensionFor(const std::string& versionText, const std::string& layerText);
 
 // The folder part of `oldPath`, then "<artist> - <title><extension>". Artist and title are taken
@@ -26,8 +26,38 @@ enum class RenameOutcome {
   kRename,      // the file takes its new name
   kUnchanged,   // the file already bears its new name
   kTaken,       // a file of that name exists on disk or an earlier row takes it first
-  kRefused,     // the name would leave the folder (StaysInFolder)
+  kRefused,     // the name would leave the folder (StaysInFolder), or a pattern gave no name
   kUnreadable,  // the file is missing or cannot be read: it keeps its name, which stays free
+};
+
+// How the new base names are made.
+struct NameRule {
+  std::string pattern;    // a name pattern; empty: "<artist> - <title>" from the cells, whole
+  bool portable = false;  // PortableBaseName
+};
+
+// The new names of rows under one rule; the pattern is prepared once.
+class NameMaker {
+ public:
+  explicit NameMaker(const NameRule& rule);
+
+  // False when the pattern has an item that is not closed; every name is then refused.
+  bool Valid() const { return valid_; }
+
+  struct Name {
+    std::string path;
+    bool lossy = false;    // the name lost characters against the cells it names
+    bool refused = false;  // see RenameOutcome::kRefused
+  };
+  // `analysed` has just analysed the row's file. A pattern is expanded with the cells laid over
+  // the record as writing them leaves the tag.
+  Name For(const TagGrid& grid, int row, const mpeg::TMPEGAudio& analysed) const;
+
+ private:
+  NameRule rule_;
+  bool valid_ = true;
+  std::string template_;
+  std::vector<int> namedColumns_;  // the cells the pattern's items show
 };
 
 struct PlannedRename {
@@ -35,12 +65,22 @@ struct PlannedRename {
   std::string oldPath;
   std::string newPath;
   RenameOutcome outcome = RenameOutcome::kRename;
+  bool lossy = false;
   int error = 0;  // for kUnreadable: the system's error number
 };
 
-// What RenameFiles would do with the rows as they stand, to show before asking. Analyses each
-// file with a record of its own that asks nothing when a file cannot be read.
-std::vector<PlannedRename> PlanRenames(const TagGrid& grid, const Progress& progress = {});
+// Each row's file analysed by a record of its own that asks nothing when a file cannot be read.
+std::vector<mpeg::TMPEGAudio> AnalyseRows(const TagGrid& grid, const Progress& progress = {});
+
+// What RenameFiles would do with the rows as they stand, from their analysed records, to show
+// before asking; cheap enough to follow a pattern as it is typed.
+std::vector<PlannedRename> PlanFromRecords(const TagGrid& grid,
+                                           const std::vector<mpeg::TMPEGAudio>& records,
+                                           const NameRule& rule = {});
+
+// AnalyseRows, then PlanFromRecords.
+std::vector<PlannedRename> PlanRenames(const TagGrid& grid, const NameRule& rule = {},
+                                       const Progress& progress = {});
 
 // Called for a file that keeps its name: old path, new path, system error number (0 when the
 // name was refused before trying).
@@ -53,6 +93,6 @@ using RenameFailure =
 // says. The caller writes
 // the tags first (WriteTags) after the user confirmed.
 void RenameFiles(TagGrid& grid, mpeg::TMPEGAudio& audio, const RenameFailure& onFailure,
-                 const Progress& progress = {});
+                 const NameRule& rule = {}, const Progress& progress = {});
 
 }  // namespace cmds

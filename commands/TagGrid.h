@@ -14,12 +14,13 @@ enum Column : int {
   kYearColumn = 4,
   kGenreColumn = 5,
   kCommentColumn = 6,
-  kColumnCount = 7
+  kTrackColumn = 7,  // "Piste": decimal 0-255, empty for 0
+  kColumnCount = 8
 };
 
 // The file list as the commands see it. Rows 1..FileRowCount() are the file rows, as in the
 // window (row 0 is the title row and is never asked for). Column 0 holds the path as file-name
-// bytes; columns 1 to 6 hold UTF-8 texts.
+// bytes; the others hold UTF-8 texts.
 class TagGrid {
  public:
   virtual ~TagGrid() = default;

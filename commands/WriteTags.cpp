@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "commands/ReadCheck.h"
+#include "commands/RowCells.h"
 #include "mpegmodel/Genres.h"
 #include "mpegmodel/IoError.h"
 #include "mpegmodel/Latin1.h"
@@ -38,9 +39,14 @@ void ApplyRow(const TagGrid& grid, int row, mpeg::TMPEGAudio& audio) {
     audio.SetGenreNr(mpeg::GenreIndex(mpeg::Utf8ToLatin1(genre)));
   }
 
+  // A track is set only when its cell differs from the file's, so a tag without one stays so.
+  const std::optional<int> track = TrackValue(grid.Cell(row, kTrackColumn));
+  if (track && *track != audio.Data().Track) audio.SetTrack(static_cast<std::uint8_t>(*track));
+
   const std::string comment = grid.Cell(row, kCommentColumn);
-  const std::uint8_t track = audio.HasTag() ? audio.Data().Track : 0;
-  if (!comment.empty()) audio.SetComment(TagText(comment, textfit::CommentRoom(track)));
+  if (!comment.empty()) {
+    audio.SetComment(TagText(comment, textfit::CommentRoom(audio.Data().Track)));
+  }
 }
 
 void WriteTags(const TagGrid& grid, mpeg::TMPEGAudio& audio, const Progress& progress,

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cstring>
 
 TFailureSummary::TFailureSummary(QWidget* parent, const QString& heading, const QStringList& lines)
     : QDialog(parent),
@@ -53,4 +54,20 @@ QString IgnoredFilesHeading(int count) {
   return count == 1
              ? QStringLiteral("1 fichier illisible a été passé (Ignorer tout) :")
              : QStringLiteral("%1 fichiers illisibles ont été passés (Ignorer tout) :").arg(count);
+}
+
+QString DeduceMismatchesHeading(int count, const QString& pattern) {
+  return count == 1 ? QStringLiteral(
+                          "1 nom ne suit pas le modèle \"%1\" : ses tags n'ont pas été "
+                          "déduits :")
+                          .arg(pattern)
+                    : QStringLiteral(
+                          "%1 noms ne suivent pas le modèle \"%2\" : leurs tags n'ont pas "
+                          "été déduits :")
+                          .arg(count)
+                          .arg(pattern);
+}
+
+QString SystemMessage(int error) {
+  return QString::fromLocal8Bit(std::strerror(error));
 }

@@ -28,3 +28,7 @@ QString WriteFailuresHeading(int count);
 QString RenameFailuresHeading(int count);
 QString WriteOrRenameFailuresHeading(int count);
 QString IgnoredFilesHeading(int count);
+QString DeduceMismatchesHeading(int count, const QString& pattern);
+
+// The system's message for an error number.
+QString SystemMessage(int error);

@@ -13,5 +13,5 @@ struct TColumnInfo {
 inline constexpr TColumnInfo kColumns[cmds::kColumnCount] = {
     {"Adresse MP3", 140, 140, 0},  {"Titre", 97, 102, 30}, {"Artiste", 105, 103, 30},
     {"Album", 101, 100, 30},       {"Année", 57, 57, 4},   {"Genre", 71, 71, 0},
-    {"Commentaire", 105, 106, 30},
+    {"Commentaire", 105, 106, 30}, {"Piste", 40, 40, 0},
 };

@@ -80,8 +80,12 @@ QMessageBox::StandardButton Message(QWidget* parent, QMessageBox::Icon icon, con
                                     const QString& text, QMessageBox::StandardButtons buttons,
                                     const QString& detailedText) {
   QMessageBox box(icon, title, text, buttons, parent);
-  UsePlainFrenchTexts(box);
   if (!detailedText.isEmpty()) box.setDetailedText(detailedText);
+  return Run(box);
+}
+
+QMessageBox::StandardButton Run(QMessageBox& box) {
+  UsePlainFrenchTexts(box);
   Exec(box);
   if (QAbstractButton* clicked = box.clickedButton()) return box.standardButton(clicked);
   if (QAbstractButton* escape = box.escapeButton()) return box.standardButton(escape);

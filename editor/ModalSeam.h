@@ -31,4 +31,7 @@ QMessageBox::StandardButton Message(QWidget* parent, QMessageBox::Icon icon, con
                                     const QString& text, QMessageBox::StandardButtons buttons,
                                     const QString& detailedText = QString());
 
+// Runs a message box the caller has built (extra widgets, live details) as Message runs its own.
+QMessageBox::StandardButton Run(QMessageBox& box);
+
 }  // namespace modal

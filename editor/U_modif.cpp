@@ -5,10 +5,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 
 #include "FitCell.h"
 #include "LengthLimit.h"
 #include "U_id3.h"
+#include "commands/RowCells.h"
 #include "mpegmodel/Genres.h"
 #include "ui_U_modif.h"
 
@@ -21,13 +23,15 @@ struct FieldLayout {
   bool genres;  // the drop-down instead of the edit
   bool readOnly;
   int maxLength;
+  bool number = false;  // a number input 0-255 instead of the edit
 };
 
 // By field number, that is the grid column of the cell being changed.
 constexpr FieldLayout kFields[] = {
-    {"Adresse MP3", false, true, 30},  {"Titre", false, false, 30}, {"Artiste", false, false, 30},
-    {"Album", false, false, 30},       {"Année", false, false, 4},  {"Genre", true, false, 30},
-    {"Commentaire", false, false, 30},
+    {"Adresse MP3", false, true, 30},  {"Titre", false, false, 30},
+    {"Artiste", false, false, 30},     {"Album", false, false, 30},
+    {"Année", false, false, 4},        {"Genre", true, false, 30},
+    {"Commentaire", false, false, 30}, {"Piste", false, false, 3, true},
 };
 
 }  // namespace
@@ -53,7 +57,9 @@ TF_modif::TF_modif(QWidget* owner, std::uint8_t field, QString& valeur)
   SetUpField(field);
   ShowWhatWillBeWritten();
   ui->L_titre->adjustSize();
-  if (ui->CBgenres->isHidden()) {
+  if (number_ != nullptr) {
+    number_->setFocus();
+  } else if (ui->CBgenres->isHidden()) {
     ui->E_modif->setFocus();
   } else {
     ui->CBgenres->setFocus();
@@ -92,7 +98,16 @@ void TF_modif::SetUpField(std::uint8_t field) {
     return;
   }
   const FieldLayout& layout = kFields[field];
-  if (layout.genres) {
+  if (layout.number) {
+    // An empty cell is track 0.
+    number_ = new QSpinBox(this);
+    number_->setObjectName(QStringLiteral("SE_piste"));
+    number_->setRange(0, 255);
+    number_->setValue(cmds::TrackValue(ui->E_modif->text().toStdString()).value_or(0));
+    number_->setGeometry(ui->E_modif->geometry());
+    ui->E_modif->hide();
+    number_->setFocus();
+  } else if (layout.genres) {
     ui->E_modif->hide();
     ui->CBgenres->show();
     for (int code = 0; code < mpeg::kGenreCount; ++code) {
@@ -109,6 +124,9 @@ void TF_modif::SetUpField(std::uint8_t field) {
 void TF_modif::B_okClick() {
   if (ui->L_titre->text() == QStringLiteral("Genre")) {
     ui->E_modif->setText(ui->CBgenres->currentText());
+  }
+  if (number_ != nullptr) {
+    ui->E_modif->setText(QString::fromStdString(cmds::TrackText(number_->value())));
   }
   // The grid shows exactly what the tag will hold.
   ValeurModif = FitCellText(field_, ui->E_modif->text());

@@ -11,6 +11,7 @@ class F_modif;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QSpinBox;
 class TLengthLimit;
 
 // The field change dialog: edits one text of a grid cell. `valeur` is read when the dialog is
@@ -27,6 +28,7 @@ class TF_modif : public QDialog {
   QComboBox* CBgenres() const;
   // "Sera écrit : ..." while fitting changes what is typed.
   QLabel* L_ecrit() const;
+  QSpinBox* SEpiste() const { return number_; }
   int MaxLength() const;
 
  public slots:
@@ -40,6 +42,7 @@ class TF_modif : public QDialog {
   QString& ValeurModif;
   std::uint8_t field_;
   TLengthLimit* limit_;
+  QSpinBox* number_ = nullptr;  // the track field's input
 };
 
 // The dialog while one is shown; nullptr otherwise.

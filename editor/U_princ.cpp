@@ -17,9 +17,9 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QUndoStack>
-#include <cstring>
 
 #include "CellGrid.h"
+#include "DeduceQuestion.h"
 #include "FailureSummary.h"
 #include "FitCell.h"
 #include "ListColumns.h"
@@ -27,6 +27,7 @@
 #include "ListTagGrid.h"
 #include "ListUndo.h"
 #include "ModalSeam.h"
+#include "RenameQuestion.h"
 #include "U_modif.h"
 #include "commands/Commands.h"
 #include "mpegmodel/IoError.h"
@@ -61,39 +62,18 @@ QString Title() {
   return QApplication::applicationName();
 }
 
+const char* const kNumberQuestion =
+    "Numéroter les pistes dans l'ordre de la liste ?\n\n"
+    "Cliquez sur \"Oui\" pour numéroter toute la liste de 1 à n, et sur \"Non\" pour "
+    "recommencer à 1 dans chaque dossier.";
+
 QString FileName(const std::string& path) {
   return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-QString SystemMessage(int error) {
-  return QString::fromLocal8Bit(std::strerror(error));
 }
 
 QString RenameFailureMessage(const std::string& oldPath, const std::string& newPath) {
   return QStringLiteral("Le fichier ") + FileName(oldPath) +
          QStringLiteral(" n'a pas pu être renomé en ") + FileName(newPath);
-}
-
-QString PlanLine(const cmds::PlannedRename& entry) {
-  QString line = FileName(entry.oldPath) + QStringLiteral(" → ") + FileName(entry.newPath);
-  switch (entry.outcome) {
-    case cmds::RenameOutcome::kRename:
-      break;
-    case cmds::RenameOutcome::kUnchanged:
-      line += QStringLiteral("   [nom inchangé]");
-      break;
-    case cmds::RenameOutcome::kTaken:
-      line += QStringLiteral("   [nom déjà pris : ne sera pas renommé]");
-      break;
-    case cmds::RenameOutcome::kRefused:
-      line += QStringLiteral("   [nom hors du dossier : ne sera pas renommé]");
-      break;
-    case cmds::RenameOutcome::kUnreadable:
-      line += QStringLiteral("   [") + SystemMessage(entry.error) +
-              QStringLiteral(" : ne sera pas renommé]");
-      break;
-  }
-  return line;
 }
 
 }  // namespace
@@ -173,7 +153,7 @@ void TF_princ::SetUpWindow() {
     if (action->isSeparator()) action->setObjectName(QStringLiteral("N2"));
   }
   for (QLabel* label : {ui->Label1, ui->Label2, ui->Label3, ui->Label4, ui->Label5, ui->Label6,
-                        ui->Label7, ui->Label8}) {
+                        ui->Label7, ui->Label8, ui->Label9}) {
     label->adjustSize();
   }
 
@@ -210,6 +190,8 @@ void TF_princ::SetUpWindow() {
   connect(ui->B_ecrit, &QPushButton::clicked, this, &TF_princ::B_ecritClick);
   connect(ui->B_deduire, &QPushButton::clicked, this, &TF_princ::B_deduireClick);
   connect(ui->B_NomFichier, &QPushButton::clicked, this, &TF_princ::B_NomFichierClick);
+  connect(ui->B_Piste, &QPushButton::clicked, this, &TF_princ::B_PisteClick);
+  connect(ui->Numeroter1, &QAction::triggered, this, &TF_princ::Numeroter1Click);
 
   // The client area keeps its laid-out size below the menu and above the progress line.
   for (QWidget* control : ui->ClientArea->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -568,20 +550,82 @@ void TF_princ::SGMP3SelectCell(TCellGrid* grid, int column, int row) {
   F_modif = nullptr;
   const int now = model->RowOfId(id);
   if (result == QDialog::Accepted && now >= 0) {
-    Undoable(QString::fromUtf8(kColumns[column].title),
-             [&] { SetCell(grid, column, now + 1, valeur); });
+    int cut = 0;
+    Undoable(QString::fromUtf8(kColumns[column].title), [&] {
+      SetCell(grid, column, now + 1, valeur);
+      if (grid == SGListeMP3()) cut = FitComments(now + 1, now + 1);
+    });
+    TellCutComments(cut);
   }
+}
+
+int TF_princ::FitComments(int first, int last) {
+  int cut = 0;
+  for (int row = first; row <= last; ++row) {
+    const std::string comment = Cell(SGListeMP3(), cmds::kCommentColumn, row).toStdString();
+    const auto track = cmds::TrackValue(Cell(SGListeMP3(), cmds::kTrackColumn, row).toStdString());
+    const std::string fitted = cmds::CommentForTrack(comment, track.value_or(0));
+    if (fitted == comment) continue;
+    SetCell(SGListeMP3(), cmds::kCommentColumn, row, QString::fromStdString(fitted));
+    ++cut;
+  }
+  return cut;
+}
+
+void TF_princ::TellCutComments(int cut) {
+  if (cut == 0) return;
+  modal::Message(this, QMessageBox::Information, Title(),
+                 QStringLiteral("Avec un numéro de piste, le commentaire garde %1 caractères : "
+                                "%2 commentaire(s) coupé(s).")
+                     .arg(cmds::kCommentWithTrack)
+                     .arg(cut),
+                 QMessageBox::Ok);
+}
+
+void TF_princ::B_PisteClick() {
+  CopyColumn(cmds::kTrackColumn);
+}
+
+void TF_princ::Numeroter1Click() {
+  if (busy_) return;
+  const auto answer =
+      modal::Message(this, QMessageBox::Question, Title(), QString::fromUtf8(kNumberQuestion),
+                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  if (answer != QMessageBox::Yes && answer != QMessageBox::No) return;
+  const int last = RowCount(SGListeMP3()) - 2;
+  std::vector<std::string> paths;
+  for (int row = 1; row <= last; ++row) {
+    paths.push_back(QFile::encodeName(Cell(SGListeMP3(), cmds::kPathColumn, row)).toStdString());
+  }
+  const std::vector<int> tracks = cmds::TrackNumbers(paths, 1, answer == QMessageBox::No);
+  int cut = 0;
+  Undoable(QStringLiteral("Numéroter les pistes"), [&] {
+    // A track holds at most 255: the rows past it keep their cells.
+    for (int row = 1; row <= last; ++row) {
+      const int track = tracks[static_cast<std::size_t>(row - 1)];
+      if (track <= 255) {
+        SetCell(SGListeMP3(), cmds::kTrackColumn, row,
+                QString::fromStdString(cmds::TrackText(track)));
+      }
+    }
+    cut = FitComments(1, last);
+  });
+  TellCutComments(cut);
 }
 
 void TF_princ::CopyColumn(int column) {
   if (busy_) return;
   QString value = Cell(SGnouveau(), column, 1);
   value = FitCellText(column, value);  // the genre goes as it is
+  int cut = 0;
   Undoable(QStringLiteral("Changer"), [&] {
-    for (int row = 1; row <= RowCount(SGListeMP3()) - 2; ++row) {
+    const int last = RowCount(SGListeMP3()) - 2;
+    for (int row = 1; row <= last; ++row) {
       SetCell(SGListeMP3(), column, row, value);
     }
+    cut = FitComments(1, last);
   });
+  TellCutComments(cut);
 }
 
 void TF_princ::B_TitreClick() {
@@ -638,38 +682,43 @@ void TF_princ::B_ecritClick() {
 void TF_princ::B_deduireClick() {
   if (!CanStart()) return;
   Work work(*this);
-  const auto answer =
-      modal::Message(this, QMessageBox::Question, Title(), QString::fromUtf8(kDeduceQuestion),
-                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-  if (answer != QMessageBox::Yes && answer != QMessageBox::No) return;
+  const DeduceAnswer answer = AskDeduce(this, Title(), QString::fromUtf8(kDeduceQuestion));
+  if (answer.button != QMessageBox::Yes && answer.button != QMessageBox::No) return;
+  std::string error;
+  const auto pattern = cmds::DeducePattern::Parse(answer.pattern.toStdString(), error);
+  if (!pattern) return;  // the question accepts no other
+  QStringList mismatches;
   Undoable(QStringLiteral("Deduire les Tags"), [&] {
     try {
       TListTagGrid grid(*this);
-      cmds::DeduceTags(grid, *SharedAudio, answer == QMessageBox::No, MakeProgress());
-    } catch (const std::exception& error) {
-      ReportError(error);
+      cmds::DeduceTags(
+          grid, *SharedAudio, answer.button == QMessageBox::No, *pattern,
+          [&mismatches](int, const std::string& path) { mismatches << FileName(path); },
+          MakeProgress());
+    } catch (const std::exception& failure) {
+      ReportError(failure);
     }
   });
+  if (!mismatches.isEmpty()) {
+    ShowSummary(DeduceMismatchesHeading(mismatches.size(), answer.pattern), mismatches);
+  }
 }
 
 void TF_princ::B_NomFichierClick() {
   if (!CanStart()) return;
   Work work(*this);
   TListTagGrid grid(*this);
-  QStringList plan;
+  std::vector<mpeg::TMPEGAudio> records;
   try {
-    for (const cmds::PlannedRename& entry : cmds::PlanRenames(grid, MakeProgress())) {
-      plan << PlanLine(entry);
-    }
+    records = cmds::AnalyseRows(grid, MakeProgress());
   } catch (const std::exception& error) {
     ReportError(error);
     return;
   }
   if (stopRequested_) return;
-  const auto answer =
-      modal::Message(this, QMessageBox::Question, Title(), QString::fromUtf8(kRenameQuestion),
-                     QMessageBox::Yes | QMessageBox::Cancel, plan.join(u'\n'));
-  if (answer != QMessageBox::Yes) return;
+  const RenameAnswer answer =
+      AskRename(this, Title(), QString::fromUtf8(kRenameQuestion), grid, records);
+  if (!answer.confirmed) return;
   QStringList failures;
   if (!WriteAllTags(failures) || stopRequested_) return;
   const int writeFailures = failures.size();
@@ -682,7 +731,7 @@ void TF_princ::B_NomFichierClick() {
                           (error == 0 ? QStringLiteral("nom hors du dossier")
                                       : SystemMessage(error));
         },
-        MakeProgress());
+        answer.rule, MakeProgress());
   } catch (const std::exception& error) {
     ReportError(error);
   }

@@ -82,6 +82,8 @@ class TF_princ : public QMainWindow {
   void B_ecritClick();
   void B_deduireClick();
   void B_NomFichierClick();
+  void B_PisteClick();
+  void Numeroter1Click();
   void SGMP3SelectCell(TCellGrid* grid, int column, int row);
 
  protected:
@@ -102,6 +104,10 @@ class TF_princ : public QMainWindow {
   void StartPendingLoads();
   void LoadFiles(const QStringList& names);  // inside a Work
   void CopyColumn(int column);
+  // A row with a track keeps a shorter comment: cuts the comment cells of rows first..last that
+  // are too long for their track; returns how many it cut, which TellCutComments says.
+  int FitComments(int first, int last);
+  void TellCutComments(int cut);
   // Writes every row; failures go to `failures` as summary lines and mark their rows.
   bool WriteAllTags(QStringList& failures);
   void ShowSummary(const QString& heading, const QStringList& lines);

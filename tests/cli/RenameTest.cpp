@@ -41,7 +41,7 @@ TEST_F(RenameTest, NamesFromTheTagWithTheExtensionOfTheStream) {
     const char* newName;
   } cases[] = {
       {kTagged, "01.MP3", "Fixture Artist - Fixture Title.mp3"},
-      {kMpeg2Tagged, "02.mp3", "Lame VBR - Second Version.mp2"},
+      {kMpeg2Tagged, "02.mp3", "Lame VBR - Second Version.mp3"},
   };
   for (const auto& c : cases) {
     const std::string old = Copy(c.fixture, c.oldName);
@@ -71,7 +71,7 @@ TEST_F(RenameTest, DryRunPrintsAndChangesNothing) {
 
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, a + " \u2192 " + Folder() + "/Fixture Artist - Fixture Title.mp3\n" + b +
-                       " \u2192 " + Folder() + "/Lame VBR - Second Version.mp2\n");
+                       " \u2192 " + Folder() + "/Lame VBR - Second Version.mp3\n");
   EXPECT_EQ(Listing(), before);
   EXPECT_EQ(Read(a), testfiles::Fixture(kTagged));
 }

@@ -20,8 +20,9 @@ TEST(ExtensionTest, ChosenFromVersionAndLayerNames) {
   };
   const Case cases[] = {
       {"1.0", "III", ".mp3"},     {"1.0", "II", ".mpa"},      {"1.0", "I", ".mpa"},
-      {"1.0", "Unknown", ".mpa"}, {"2.0", "III", ".mp2"},     {"2.5", "III", ".mp2"},
-      {"2.0", "I", ".mp2"},       {"Unknown", "III", ".mpa"}, {"", "", ".mpa"},
+      {"1.0", "Unknown", ".mpa"}, {"2.0", "III", ".mp3"},     {"2.5", "III", ".mp3"},
+      {"2.0", "II", ".mp2"},      {"2.5", "II", ".mp2"},      {"2.0", "I", ".mp2"},
+      {"2.0", "Unknown", ".mp2"}, {"Unknown", "III", ".mpa"}, {"", "", ".mpa"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version + "/" + c.layer);
@@ -87,8 +88,8 @@ TEST_F(RenameFilesTest, ExtensionFollowsTheStreamNotTheOldName) {
   const Case cases[] = {
       {"a.MP3", testfiles::kMpeg1Layer3, "A - a.mp3"},
       {"b.wav", testfiles::kMpeg1Layer3, "A - b.mp3"},
-      {"c.mp3", testfiles::kMpeg2Layer3, "A - c.mp2"},
-      {"d.mp3", testfiles::kMpeg25Layer3, "A - d.mp2"},
+      {"c.mp3", testfiles::kMpeg2Layer3, "A - c.mp3"},
+      {"d.mp2", testfiles::kMpeg25Layer3, "A - d.mp3"},
       {"e.mp3", testfiles::kMpeg1Layer2, "A - e.mpa"},
       {"f.mp3", testfiles::kMpeg1Layer1, "A - f.mpa"},
   };
@@ -118,8 +119,9 @@ TEST_F(RenameFilesTest, EncoderFilesTakeTheirExtensionAndTheirTagNames) {
   const Case cases[] = {
       {"l3-mpeg1-cbr128-js-id3v1.mp3", "Fixture Artist - Fixture Title.mp3"},
       {"l2-mpeg1-192.mp2", "Artiste Inconnu - Sans Titre.mpa"},
-      {"l3-mpeg2-cbr32-mono.mp3", "Artiste Inconnu - Sans Titre.mp2"},
-      {"l3-mpeg25-cbr8-mono.mp3", "Artiste Inconnu - Sans Titre.mp2"},
+      {"l3-mpeg2-cbr32-mono.mp3", "Artiste Inconnu - Sans Titre.mp3"},
+      {"l3-mpeg25-cbr8-mono.mp3", "Artiste Inconnu - Sans Titre.mp3"},
+      {"l2-mpeg2-64-mono.mp2", "Artiste Inconnu - Sans Titre.mp2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fixture);

@@ -22,8 +22,8 @@ TEST_F(RowCellsTest, TaggedFileShowsItsTagAsUtf8) {
   testfiles::WriteFile(path, MpegStream() + TagBytes(tag));
   audio.AssignFileName(path);
   const cmds::RowTexts row = cmds::RowFromRecord(path, audio);
-  EXPECT_EQ(row,
-            (cmds::RowTexts{path, "Caf\xC3\xA9", "Artist", "Album", "1999", "Jazz", "Comment"}));
+  EXPECT_EQ(row, (cmds::RowTexts{path, "Caf\xC3\xA9", "Artist", "Album", "1999", "Jazz", "Comment",
+                                 "3"}));
 }
 
 TEST_F(RowCellsTest, FileWithoutTagShowsPlaceholders) {

@@ -208,7 +208,7 @@ TEST_F(ListTest, KeysMoveWithoutOpeningAndEnterOrF2Opens) {
   QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier);
   EXPECT_EQ(QApplication::focusWidget(), window->SGnouveau());
   grid->setFocus();
-  grid->setCurrentIndex(List()->index(2, 5));
+  grid->setCurrentIndex(List()->index(2, cmds::kColumnCount - 2));
   QTest::keyClick(grid, Qt::Key_Tab);
   EXPECT_TRUE(grid->hasFocus());
   QTest::keyClick(grid, Qt::Key_Tab);

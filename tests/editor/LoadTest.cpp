@@ -42,8 +42,8 @@ TEST_F(LoadTest, OpenDialogAppendsTheChosenFilesInItsOrder) {
   EXPECT_EQ(Cell(0, 1), c);
   EXPECT_EQ(Cell(0, 2), a);
   EXPECT_EQ(Cell(0, 3), b);
-  EXPECT_EQ(Row(2), (QStringList{a, "Title", "Artist", "Album", "1999", "Jazz", "Comment"}));
-  EXPECT_EQ(Row(4), (QStringList{"", "", "", "", "", "", ""}));
+  EXPECT_EQ(Row(2), (QStringList{a, "Title", "Artist", "Album", "1999", "Jazz", "Comment", "7"}));
+  EXPECT_EQ(Row(4), (QStringList{"", "", "", "", "", "", "", ""}));
 }
 
 TEST_F(LoadTest, CancelledOpenDialogChangesNothing) {
@@ -61,7 +61,7 @@ TEST_F(LoadTest, DroppedFilesAppendInOrderAndTwiceWhenDroppedTwice) {
   EXPECT_EQ(Cell(0, 1), b);
   EXPECT_EQ(Cell(0, 2), a);
   EXPECT_EQ(Cell(0, 3), b);
-  EXPECT_EQ(Row(1), (QStringList{b, "Sans Titre", "Artiste Inconnu", "", "    ", " ", ""}));
+  EXPECT_EQ(Row(1), (QStringList{b, "Sans Titre", "Artiste Inconnu", "", "    ", " ", "", ""}));
 }
 
 TEST_F(LoadTest, CommandLineFilesLoadAsIfDropped) {
@@ -85,7 +85,8 @@ TEST_F(LoadTest, MissingFileAsksAndStillGetsItsRow) {
     EXPECT_EQ(shown[0].icon, QMessageBox::Critical);
     EXPECT_EQ(shown[0].buttons, QMessageBox::Cancel | QMessageBox::Retry | QMessageBox::Ignore);
     EXPECT_EQ(shown[0].format, Qt::PlainText);
-    EXPECT_EQ(Row(1), (QStringList{missing, "Sans Titre", "Artiste Inconnu", "", "    ", " ", ""}));
+    EXPECT_EQ(Row(1),
+              (QStringList{missing, "Sans Titre", "Artiste Inconnu", "", "    ", " ", "", ""}));
   }
 }
 
@@ -108,13 +109,13 @@ TEST_F(LoadTest, NouveauEmptiesTheListButKeepsTheNewValues) {
   ASSERT_EQ(RowCount(), 7);
   window->Nouveau1Click();
   EXPECT_EQ(RowCount(), 2);
-  EXPECT_EQ(Row(1), (QStringList{"", "", "", "", "", "", ""}));
+  EXPECT_EQ(Row(1), (QStringList{"", "", "", "", "", "", "", ""}));
   EXPECT_EQ(NewValue(2), "Kept");
 
   const QString plain = MakeQFile("plain.mp3");
   Drop({plain});
-  EXPECT_EQ(Row(1), (QStringList{plain, "Sans Titre", "Artiste Inconnu", "", "    ", " ", ""}));
-  EXPECT_EQ(Row(2), (QStringList{"", "", "", "", "", "", ""}));
+  EXPECT_EQ(Row(1), (QStringList{plain, "Sans Titre", "Artiste Inconnu", "", "    ", " ", "", ""}));
+  EXPECT_EQ(Row(2), (QStringList{"", "", "", "", "", "", "", ""}));
 }
 
 TEST_F(LoadTest, AddFileToListRefillsInPlaceOrAppends) {
@@ -122,7 +123,8 @@ TEST_F(LoadTest, AddFileToListRefillsInPlaceOrAppends) {
   const QString tagged = MakeQFile("tagged.mp3", &kSong);
   window->AddFileToList(tagged, 3);
   EXPECT_EQ(RowCount(), 6);
-  EXPECT_EQ(Row(2), (QStringList{tagged, "Title", "Artist", "Album", "1999", "Jazz", "Comment"}));
+  EXPECT_EQ(Row(2),
+            (QStringList{tagged, "Title", "Artist", "Album", "1999", "Jazz", "Comment", "7"}));
   window->AddFileToList(tagged, 6);
   EXPECT_EQ(RowCount(), 7);
   EXPECT_EQ(Cell(0, 5), tagged);

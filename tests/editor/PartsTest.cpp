@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -140,6 +141,18 @@ TEST(ModalSeamTest, MessageBoxesArePlainTextAndAnswerTheirButton) {
                            QMessageBox::Yes | QMessageBox::Cancel),
             QMessageBox::Cancel);
   modal::SetRunner(nullptr);
+}
+
+// Layer II files keep ".mp2": the desktop must offer the program for them too.
+TEST(DesktopFileTest, DeclaresMpegAndLayerTwoAudio) {
+  QFile desktop(QStringLiteral(MERLIVA_DESKTOP_FILE));
+  ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));
+  QStringList types;
+  for (const QByteArray& line : desktop.readAll().split('\n')) {
+    if (line.startsWith("MimeType=")) types = QString::fromUtf8(line.mid(9)).split(u';');
+  }
+  EXPECT_TRUE(types.contains("audio/mpeg"));
+  EXPECT_TRUE(types.contains("audio/mp2"));
 }
 
 }  // namespace

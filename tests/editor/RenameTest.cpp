@@ -53,11 +53,11 @@ TEST_F(RenameTest, YesWritesRenamesWithTheStreamExtensionAndRefreshesRows) {
 
   const QString first = Path("A - " + std::string(40, 't') + ".mp3");
   EXPECT_TRUE(FileExists(first.toStdString()));
-  EXPECT_TRUE(FileExists(dir.File("B - T.mp2")));
+  EXPECT_TRUE(FileExists(dir.File("B - T.mp3")));
   EXPECT_TRUE(FileExists(dir.File("C - T.mpa")));
   EXPECT_FALSE(FileExists(l3.toStdString()));
-  EXPECT_EQ(Row(1), (QStringList{first, QString(30, u't'), "A", "", "    ", " ", ""}));
-  EXPECT_EQ(Cell(0, 2), Path("B - T.mp2"));
+  EXPECT_EQ(Row(1), (QStringList{first, QString(30, u't'), "A", "", "    ", " ", "", ""}));
+  EXPECT_EQ(Cell(0, 2), Path("B - T.mp3"));
   EXPECT_EQ(RowCount(), 5);
 }
 
@@ -140,7 +140,7 @@ TEST_F(RenameTest, FileThatAlreadyHasItsNameIsRefreshed) {
   answers.Push(Press(QMessageBox::Yes));
   Click("B_NomFichier");
   EXPECT_EQ(answers.TakeSeen().size(), 1u);
-  EXPECT_EQ(Row(1), (QStringList{path, "T", "A", "Album typed", "2000", "Classic Rock", ""}));
+  EXPECT_EQ(Row(1), (QStringList{path, "T", "A", "Album typed", "2000", "Classic Rock", "", ""}));
 }
 
 TEST_F(RenameTest, EmptyListAsksAndDoesNothing) {

@@ -13,8 +13,8 @@
 namespace editortest {
 namespace {
 
-const QStringList kTitles = {"Adresse MP3", "Titre", "Artiste",    "Album",
-                             "Année",       "Genre", "Commentaire"};
+const QStringList kTitles = {"Adresse MP3", "Titre", "Artiste",     "Album",
+                             "Année",       "Genre", "Commentaire", "Piste"};
 
 using StartTest = WindowTest;
 
@@ -30,8 +30,8 @@ TEST_F(StartTest, WindowTitleAndApplicationName) {
 TEST_F(StartTest, BothGridsShowTheTitlesAndOneEmptyRow) {
   for (TCellGrid* grid : {window->SGListeMP3(), window->SGnouveau()}) {
     SCOPED_TRACE(grid->objectName().toStdString());
-    ASSERT_EQ(grid->columnCount(), 7);
-    for (int column = 0; column < 7; ++column) {
+    ASSERT_EQ(grid->columnCount(), 8);
+    for (int column = 0; column < 8; ++column) {
       EXPECT_EQ(grid->model()->headerData(column, Qt::Horizontal).toString(), kTitles[column]);
       EXPECT_EQ(window->Cell(grid, column, 0), kTitles[column]);
       EXPECT_EQ(window->Cell(grid, column, 1), "");
@@ -41,9 +41,9 @@ TEST_F(StartTest, BothGridsShowTheTitlesAndOneEmptyRow) {
 }
 
 TEST_F(StartTest, ColumnWidthsAndRowHeights) {
-  const int list[] = {140, 97, 105, 101, 57, 71, 105};
-  const int values[] = {140, 102, 103, 100, 57, 71, 106};
-  for (int column = 0; column < 7; ++column) {
+  const int list[] = {140, 97, 105, 101, 57, 71, 105, 40};
+  const int values[] = {140, 102, 103, 100, 57, 71, 106, 40};
+  for (int column = 0; column < 8; ++column) {
     EXPECT_EQ(window->SGListeMP3()->columnWidth(column), list[column]) << column;
     EXPECT_EQ(window->SGnouveau()->columnWidth(column), values[column]) << column;
   }
@@ -120,16 +120,16 @@ TEST_F(StartTest, EveryButtonCaptionAndColumnTitleFits) {
   }
   for (TCellGrid* grid : {window->SGListeMP3(), window->SGnouveau()}) {
     const QFontMetrics metrics(grid->horizontalHeader()->font());
-    for (int column = 0; column < 7; ++column) {
+    for (int column = 0; column < 8; ++column) {
       SCOPED_TRACE(kTitles[column].toStdString());
       EXPECT_LT(metrics.horizontalAdvance(kTitles[column]), grid->columnWidth(column) - 4);
     }
   }
 }
 
-TEST_F(StartTest, MenuHasTheFileAndEditEntriesInOrder) {
+TEST_F(StartTest, MenuHasTheFileEditAndTrackEntriesInOrder) {
   const QList<QAction*> top = window->menuBar()->actions();
-  ASSERT_EQ(top.size(), 2);
+  ASSERT_EQ(top.size(), 3);
   EXPECT_EQ(top[0]->text(), "&Fichier");
   const QList<QAction*> items = top[0]->menu()->actions();
   ASSERT_EQ(items.size(), 6);
@@ -148,6 +148,10 @@ TEST_F(StartTest, MenuHasTheFileAndEditEntriesInOrder) {
   for (QAction* item : top[1]->menu()->actions()) edit << item->text();
   EXPECT_EQ(edit,
             (QStringList{"&Annuler", QString::fromUtf8("&Rétablir"), "", "Re&tirer de la liste"}));
+
+  EXPECT_EQ(top[2]->text(), "&Pistes");
+  ASSERT_EQ(top[2]->menu()->actions().size(), 1);
+  EXPECT_EQ(top[2]->menu()->actions()[0]->text(), QString::fromUtf8("Numéroter les pistes"));
 }
 
 TEST_F(StartTest, FocusStartsOnTheArtistButtonAndTabFollowsTheLayoutOrder) {
@@ -155,8 +159,9 @@ TEST_F(StartTest, FocusStartsOnTheArtistButtonAndTabFollowsTheLayoutOrder) {
   QApplication::setActiveWindow(window.get());
   EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
   EXPECT_EQ(QApplication::focusWidget(), Button("B_Artiste"));
-  const char* order[] = {"B_Titre", "SGListeMP3",    "SGnouveau",    "B_Album", "B_Annee",
-                         "B_Genre", "B_Commentaire", "B_NomFichier", "B_ecrit", "B_deduire"};
+  const char* order[] = {"B_Titre",      "SGListeMP3", "SGnouveau",     "B_Album",
+                         "B_Annee",      "B_Genre",    "B_Commentaire", "B_Piste",
+                         "B_NomFichier", "B_ecrit",    "B_deduire"};
   QWidget* next = Button("B_Artiste");
   for (const char* name : order) {
     next = next->nextInFocusChain();

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <QUrl>
 
@@ -110,6 +111,22 @@ DialogAnswers::Answer TypeAndConfirm(const QString& text) {
   });
 }
 
+DialogAnswers::Answer InQuestion(std::function<void(QMessageBox&)> act,
+                                 QMessageBox::StandardButton button) {
+  return [act = std::move(act), button](QDialog& dialog) {
+    auto* box = qobject_cast<QMessageBox*>(&dialog);
+    if (!box) {
+      ADD_FAILURE() << "not a question box";
+      return int(QDialog::Rejected);
+    }
+    box->show();
+    act(*box);
+    QTest::mouseClick(box->button(button), Qt::LeftButton);
+    box->hide();
+    return box->result();
+  };
+}
+
 DialogAnswers::Answer PressNamed(const char* objectName) {
   return [objectName](QDialog& dialog) {
     auto* button = dialog.findChild<QAbstractButton*>(objectName);
@@ -137,6 +154,8 @@ DialogAnswers::Answer ReadSummary(SummarySeen& seen) {
 }
 
 WindowTest::WindowTest() : window(std::make_unique<TF_princ>()) {
+  // Remembered patterns and choices start afresh in every test.
+  QSettings(QStringLiteral("MerlivaID3"), QStringLiteral("MerlivaID3")).clear();
   window->show();
   EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
 }
@@ -176,7 +195,7 @@ void WindowTest::Settle() {
 
 QStringList WindowTest::Row(int row) const {
   QStringList cells;
-  for (int column = 0; column < 7; ++column) cells << Cell(column, row);
+  for (int column = 0; column < cmds::kColumnCount; ++column) cells << Cell(column, row);
   return cells;
 }
 

@@ -55,6 +55,9 @@ DialogAnswers::Answer ChooseFiles(const QString& folder, const QStringList& name
 DialogAnswers::Answer CancelFileDialog();
 DialogAnswers::Answer InFieldDialog(std::function<void(TF_modif&)> act, bool ok = true);
 DialogAnswers::Answer TypeAndConfirm(const QString& text);  // replaces the edit's text by typing
+// Acts on a question box's own fields (pattern, check box) as a user would, then presses.
+DialogAnswers::Answer InQuestion(std::function<void(QMessageBox&)> act,
+                                 QMessageBox::StandardButton button);
 // Presses a message box button that is not a standard one, found by its object name.
 DialogAnswers::Answer PressNamed(const char* objectName);
 // Reads a failure summary and closes it with OK.

@@ -27,6 +27,7 @@ struct TagEdit {
 };
 struct SetOptions {
   TagEdit edit;
+  bool strict = false;  // refuse a value that fitting into the tag would change or cut
   std::vector<std::string> files;
 };
 int Set(const SetOptions& options);
@@ -49,6 +50,12 @@ struct RenameOptions {
 };
 int Rename(const RenameOptions& options);
 
+struct SyncOptions {
+  bool dryRun = false;
+  std::vector<std::string> files;
+};
+// Writes each file's ID3v1 tag from its ID3v2 tag.
+int SyncFromV2(const SyncOptions& options);
 struct NumberOptions {
   int start = 1;
   bool perFolder = false;

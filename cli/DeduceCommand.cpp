@@ -3,39 +3,45 @@
 #include "cli/AudioFile.h"
 #include "cli/Commands.h"
 #include "cli/FileGrid.h"
+#include "cli/FitReport.h"
 #include "cli/Reporter.h"
-#include "cli/TagText.h"
 #include "cli/TagWrite.h"
 #include "commands/DeducePattern.h"
 #include "commands/DeduceTags.h"
 #include "commands/RowCells.h"
+#include "textfit/FitText.h"
 
 namespace cli {
 
 namespace {
 
-// The deduced cells of a row in Latin-1, or the reason one cannot go into a tag.
-std::string ToEdit(const FileGrid& grid, int row, LatinEdit& edit) {
-  const struct {
-    int column;
-    const char* name;
-    std::optional<std::string>& target;
-  } texts[] = {
-      {cmds::kArtistColumn, "artist", edit.artist},    {cmds::kTitleColumn, "title", edit.title},
-      {cmds::kAlbumColumn, "album", edit.album},       {cmds::kYearColumn, "year", edit.year},
-      {cmds::kCommentColumn, "comment", edit.comment},
-  };
-  for (const auto& text : texts) {
-    if (!grid.WasSet(row, text.column)) continue;
-    TagTextResult converted = ToTagText(grid.Cell(row, text.column), text.name);
-    if (!converted.latin1) return converted.error;
-    text.target = std::move(converted.latin1);
-  }
+// The deduced cells of a row, fitted into their fields; a line for each the fitting altered.
+LatinEdit ToEdit(const FileGrid& grid, int row, const std::string& path, Reporter& reporter) {
+  LatinEdit edit;
   if (grid.WasSet(row, cmds::kTrackColumn)) {
     edit.track =
         static_cast<std::uint8_t>(cmds::TrackValue(grid.Cell(row, cmds::kTrackColumn)).value_or(0));
   }
-  return {};
+  const int track = edit.track.value_or(0);
+  const struct {
+    int column;
+    const char* name;
+    std::optional<std::string>& target;
+    std::size_t room;
+  } texts[] = {
+      {cmds::kArtistColumn, "artist", edit.artist, textfit::kTextRoom},
+      {cmds::kTitleColumn, "title", edit.title, textfit::kTextRoom},
+      {cmds::kAlbumColumn, "album", edit.album, textfit::kTextRoom},
+      {cmds::kYearColumn, "year", edit.year, textfit::kYearRoom},
+      {cmds::kCommentColumn, "comment", edit.comment, textfit::CommentRoom(track)},
+  };
+  for (const auto& text : texts) {
+    if (!grid.WasSet(row, text.column)) continue;
+    const textfit::Fitted fitted = textfit::FitLatin1(grid.Cell(row, text.column), text.room);
+    text.target = fitted.latin1;
+    if (fitted.Altered()) reporter.Note(path + ": " + text.name + " stored as " + StoredAs(fitted));
+  }
+  return edit;
 }
 
 bool AnySet(const FileGrid& grid, int row, const std::vector<int>& columns) {
@@ -84,13 +90,8 @@ int Deduce(const DeduceOptions& options) {
       // Shown like any name, but no tag goes into a file that holds no MPEG audio.
       reporter.Fail(path, file.Reason());
     } else if (options.write && deduced) {
-      LatinEdit edit;
-      std::string error = ToEdit(grid, row, edit);
-      if (!error.empty()) {
-        reporter.Fail(path, error + "; nothing written");
-      } else if (error = WriteTag(file, edit); !error.empty()) {
-        reporter.Fail(path, error);
-      }
+      const LatinEdit edit = ToEdit(grid, row, path, reporter);
+      if (std::string error = WriteTag(file, edit); !error.empty()) reporter.Fail(path, error);
     }
     reporter.FileDone();
   }

@@ -14,9 +14,36 @@ std::string_view UpToZero(std::string_view text) {
   return text.substr(0, text.find('\0'));
 }
 
+nlohmann::ordered_json Text(const std::optional<std::string>& text) {
+  return text ? nlohmann::ordered_json(*text) : nlohmann::ordered_json(nullptr);
+}
+
+// The ID3v2 fields; several genres are joined with '/'.
+nlohmann::ordered_json Id3v2Object(const std::optional<id3v2::TextFields>& v2) {
+  if (!v2) return nullptr;
+  nlohmann::ordered_json j;
+  j["Version"] = v2->version;
+  j["Title"] = Text(v2->title);
+  j["Artist"] = Text(v2->artist);
+  j["Album"] = Text(v2->album);
+  j["Year"] = Text(v2->year);
+  j["Comment"] = Text(v2->comment);
+  if (v2->genres.empty()) {
+    j["Genre"] = nullptr;
+  } else {
+    std::string genres;
+    for (const std::string& genre : v2->genres) genres += (genres.empty() ? "" : "/") + genre;
+    j["Genre"] = genres;
+  }
+  const std::optional<long> track = v2->track ? id3v2::LeadingNumber(*v2->track) : std::nullopt;
+  j["Track"] = track ? nlohmann::ordered_json(*track) : nlohmann::ordered_json(nullptr);
+  return j;
+}
+
 }  // namespace
 
-std::string JsonRecordLine(const mpeg::TMPEGAudio& audio) {
+std::string JsonRecordLine(const mpeg::TMPEGAudio& audio,
+                           const std::optional<id3v2::TextFields>& v2) {
   const mpeg::TAudioData& d = audio.Data();
   const auto text = [](std::string_view latin1) { return mpeg::Latin1ToUtf8(latin1); };
   nlohmann::ordered_json j;
@@ -46,6 +73,7 @@ std::string JsonRecordLine(const mpeg::TMPEGAudio& audio) {
   j["FirstFramePos"] = audio.FirstFramePos();
   j["HasTag"] = audio.HasTag();
   j["IsValid"] = audio.IsValid();
+  j["ID3v2"] = Id3v2Object(v2);
   return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 

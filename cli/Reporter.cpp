@@ -34,6 +34,12 @@ void Reporter::Fail(const std::string& path, const std::string& reason) {
   std::cerr << kProgramName << ": " << path << ": " << reason << '\n';
 }
 
+void Reporter::Note(const std::string& text) {
+  ClearProgress();
+  std::cout.flush();
+  std::cerr << text << '\n';
+}
+
 void Reporter::FileDone() {
   ++done_;
   if (!showProgress_ || (done_ % kProgressStep != 0 && done_ != fileCount_)) return;

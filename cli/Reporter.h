@@ -20,6 +20,8 @@ class Reporter {
   Reporter& operator=(const Reporter&) = delete;
 
   void Fail(const std::string& path, const std::string& reason);
+  // A line on stderr that does not fail the run: "text", as given.
+  void Note(const std::string& text);
   // Called once a file is done, failed or not.
   void FileDone();
   // Whether a stop signal came (see StopSignals.h): the command leaves before the next file.

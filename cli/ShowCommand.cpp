@@ -5,6 +5,7 @@
 #include "cli/JsonRecord.h"
 #include "cli/Reporter.h"
 #include "cli/TagText.h"
+#include "id3v2/Id3v2Reader.h"
 #include "mpegmodel/macros/MacroRegistry.h"
 #include "mpegmodel/macros/TemplateCheck.h"
 
@@ -63,7 +64,9 @@ int Show(const ShowOptions& options) {
     const LoadResult result = file.Load(path);
     if (result != LoadResult::kFailed) {
       if (options.json) {
-        std::cout << JsonRecordLine(file.Record()) << '\n';
+        const mpeg::TMPEGAudio& audio = file.Record();
+        std::cout << JsonRecordLine(audio, id3v2::ReadFile(audio.FileName(), audio.Id3v2Length()))
+                  << '\n';
       } else {
         std::cout << ToTerminal(file.Record().ExpandMacros(tmpl)) << '\n';
       }

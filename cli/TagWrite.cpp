@@ -36,8 +36,7 @@ std::string RunTagOperation(AudioFile& file, Operation operation) {
 
 }  // namespace
 
-std::string WriteTag(AudioFile& file, const LatinEdit& edit) {
-  mpeg::TMPEGAudio& audio = file.Record();
+void ApplyEdit(mpeg::TMPEGAudio& audio, const LatinEdit& edit) {
   if (!audio.HasTag()) StartEmptyTag(audio);
   if (edit.title) audio.SetTitle(*edit.title);
   if (edit.artist) audio.SetArtist(*edit.artist);
@@ -46,6 +45,10 @@ std::string WriteTag(AudioFile& file, const LatinEdit& edit) {
   if (edit.comment) audio.SetComment(*edit.comment);
   if (edit.genre) audio.SetGenreNr(*edit.genre);
   if (edit.track) audio.SetTrack(*edit.track);
+}
+
+std::string WriteTag(AudioFile& file, const LatinEdit& edit) {
+  ApplyEdit(file.Record(), edit);
   return RunTagOperation(file, [](mpeg::TMPEGAudio& a) { return a.SaveTag(); });
 }
 

@@ -15,6 +15,10 @@ struct LatinEdit {
   std::optional<std::uint8_t> track;
 };
 
+// Lays `edit` over the loaded record's tag, in memory only. A record without a tag starts from
+// an empty one (empty texts, genre 255, track 0).
+void ApplyEdit(mpeg::TMPEGAudio& audio, const LatinEdit& edit);
+
 // Saves the loaded file's tag with `edit` laid over it. A file without a tag starts from an
 // empty one (empty texts, genre 255, track 0), never from the record's no-tag values.
 // Returns the reason of a failure, empty on success.

@@ -55,7 +55,8 @@ int Run(int argc, char** argv, journal::Installation& journal) {
       "Exit status: 0 when every file succeeded, 1 when some failed (one line each on stderr:\n"
       "\"merlivaid3-cli: PATH: reason\"), 2 for a usage error. A file without MPEG audio is\n"
       "shown by show and deduce, and counts as failed; no command writes to it or renames it.\n"
-      "Texts are UTF-8; tags hold Latin-1, and a value a tag cannot hold is refused.");
+      "Texts are UTF-8; tags hold Latin-1: set fits a value into its field (other scripts\n"
+      "transliterated, long values cut at a word) and says so; --strict refuses it instead.");
 
   cli::ShowOptions show;
   CLI::App* showCmd = app.add_subcommand(
@@ -72,16 +73,18 @@ int Run(int argc, char** argv, journal::Installation& journal) {
   int track = 0;
   CLI::App* setCmd = app.add_subcommand(
       "set", "Change the named fields and save the tag; the others stay as the file has them");
-  CLI::Option* titleOpt = AddText(*setCmd, "--title", title, "Title (cut to 30 characters)");
-  CLI::Option* artistOpt = AddText(*setCmd, "--artist", artist, "Artist (cut to 30 characters)");
-  CLI::Option* albumOpt = AddText(*setCmd, "--album", album, "Album (cut to 30 characters)");
-  CLI::Option* yearOpt = AddText(*setCmd, "--year", year, "Year (cut to 4 characters)");
+  CLI::Option* titleOpt = AddText(*setCmd, "--title", title, "Title (fitted into 30 bytes)");
+  CLI::Option* artistOpt = AddText(*setCmd, "--artist", artist, "Artist (fitted into 30 bytes)");
+  CLI::Option* albumOpt = AddText(*setCmd, "--album", album, "Album (fitted into 30 bytes)");
+  CLI::Option* yearOpt = AddText(*setCmd, "--year", year, "Year (fitted into 4 bytes)");
   CLI::Option* commentOpt =
-      AddText(*setCmd, "--comment", comment, "Comment (cut to 29 characters)");
+      AddText(*setCmd, "--comment", comment, "Comment (fitted into 30 bytes, 28 beside a track)");
   CLI::Option* genreOpt =
       setCmd->add_option("--genre", genre, "Genre: a name of the list (exact), or a code 0-255");
   CLI::Option* trackOpt =
       setCmd->add_option("--track", track, "Track number 0-255")->check(CLI::Range(0, 255));
+  setCmd->add_flag("--strict", set.strict,
+                   "Refuse (exit 2, nothing written) a value that fitting would change or cut");
   setCmd->add_option("FILE", set.files, "MPEG audio files")->required();
 
   std::vector<std::string> stripFiles;
@@ -111,6 +114,15 @@ int Run(int argc, char** argv, journal::Installation& journal) {
   renameCmd->add_flag("--dry-run", rename.dryRun, "Print old -> new and change nothing");
   renameCmd->add_option("FILE", rename.files, "MPEG audio files")->required();
 
+  cli::SyncOptions sync;
+  bool fromV2 = false;
+  CLI::App* syncCmd = app.add_subcommand(
+      "sync", "Write each file's ID3v1 tag from its ID3v2 tag; nothing else in the file changes");
+  syncCmd->add_flag("--from-v2", fromV2, "Take the fields from the ID3v2 tag (required)")
+      ->required();
+  syncCmd->add_flag("--dry-run", sync.dryRun,
+                    "Print the fields each tag would get ([fitted], [cut]) and write nothing");
+  syncCmd->add_option("FILE", sync.files, "MPEG audio files")->required();
   cli::NumberOptions number;
   CLI::App* numberCmd = app.add_subcommand(
       "number", "Write track numbers in the order of the files: start, start + 1, ...");
@@ -186,6 +198,10 @@ int Run(int argc, char** argv, journal::Installation& journal) {
   }
   if (numberCmd->parsed()) {
     return RunWriting(journal, "number", [&] { return cli::Number(number); });
+  }
+  if (syncCmd->parsed()) {
+    if (sync.dryRun) return cli::SyncFromV2(sync);
+    return RunWriting(journal, "sync --from-v2", [&] { return cli::SyncFromV2(sync); });
   }
   if (genresCmd->parsed()) return cli::Genres();
   if (exportCmd->parsed()) return cli::Export(exportList);

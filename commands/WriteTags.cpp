@@ -7,13 +7,15 @@
 #include "mpegmodel/Genres.h"
 #include "mpegmodel/IoError.h"
 #include "mpegmodel/Latin1.h"
+#include "textfit/FitText.h"
 
 namespace cmds {
 
 namespace {
 
-std::string TagText(const std::string& cell) {
-  return mpeg::Utf8ToLatin1(cell);
+// A cell's text as its field will hold it: the one fitting of every text that enters a tag.
+std::string TagText(const std::string& cell, std::size_t room) {
+  return textfit::FitLatin1(cell, room).latin1;
 }
 
 }  // namespace
@@ -22,19 +24,19 @@ void ApplyRow(const TagGrid& grid, int row, mpeg::TMPEGAudio& audio) {
   // The placeholder tests are crossed on purpose: a title cell is compared with the artist
   // placeholder and an artist cell with the title placeholder.
   const std::string title = grid.Cell(row, kTitleColumn);
-  if (title != kUnknownArtist) audio.SetTitle(TagText(title));
+  if (title != kUnknownArtist) audio.SetTitle(TagText(title, textfit::kTextRoom));
   const std::string artist = grid.Cell(row, kArtistColumn);
-  if (artist != kUntitled) audio.SetArtist(TagText(artist));
+  if (artist != kUntitled) audio.SetArtist(TagText(artist, textfit::kTextRoom));
   const std::string album = grid.Cell(row, kAlbumColumn);
-  if (!album.empty()) audio.SetAlbum(TagText(album));
+  if (!album.empty()) audio.SetAlbum(TagText(album, textfit::kTextRoom));
   const std::string year = grid.Cell(row, kYearColumn);
-  if (!year.empty()) audio.SetYear(TagText(year));
+  if (!year.empty()) audio.SetYear(TagText(year, textfit::kYearRoom));
 
   // A cell that still shows what the file's own code shows keeps that code, so that codes
   // without a name (shown as " ") survive an edit of another field.
   const std::string genre = grid.Cell(row, kGenreColumn);
   if (genre != mpeg::Latin1ToUtf8(audio.GenreText())) {
-    audio.SetGenreNr(mpeg::GenreIndex(TagText(genre)));
+    audio.SetGenreNr(mpeg::GenreIndex(mpeg::Utf8ToLatin1(genre)));
   }
 
   // A track is set only when its cell differs from the file's, so a tag without one stays so.
@@ -43,7 +45,7 @@ void ApplyRow(const TagGrid& grid, int row, mpeg::TMPEGAudio& audio) {
 
   const std::string comment = grid.Cell(row, kCommentColumn);
   if (!comment.empty()) {
-    audio.SetComment(TagText(CommentForTrack(comment, audio.Data().Track)));
+    audio.SetComment(TagText(comment, textfit::CommentRoom(audio.Data().Track)));
   }
 }
 

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QSpinBox>
 
+#include "FitCell.h"
 #include "LengthLimit.h"
 #include "U_id3.h"
 #include "commands/RowCells.h"
@@ -36,7 +37,7 @@ constexpr FieldLayout kFields[] = {
 }  // namespace
 
 TF_modif::TF_modif(QWidget* owner, std::uint8_t field, QString& valeur)
-    : QDialog(owner), ui(std::make_unique<Ui::F_modif>()), ValeurModif(valeur) {
+    : QDialog(owner), ui(std::make_unique<Ui::F_modif>()), ValeurModif(valeur), field_(field) {
   ui->setupUi(this);
   QFont form = font();
   form.setPixelSize(11);
@@ -52,7 +53,9 @@ TF_modif::TF_modif(QWidget* owner, std::uint8_t field, QString& valeur)
   ui->E_modif->setCursorPosition(0);
   limit_ = new TLengthLimit(ui->E_modif, 30);
   connect(ui->B_ok, &QPushButton::clicked, this, &TF_modif::B_okClick);
+  connect(ui->E_modif, &QLineEdit::textChanged, this, &TF_modif::ShowWhatWillBeWritten);
   SetUpField(field);
+  ShowWhatWillBeWritten();
   ui->L_titre->adjustSize();
   if (number_ != nullptr) {
     number_->setFocus();
@@ -73,6 +76,16 @@ QLineEdit* TF_modif::E_modif() const {
 }
 QComboBox* TF_modif::CBgenres() const {
   return ui->CBgenres;
+}
+QLabel* TF_modif::L_ecrit() const {
+  return ui->L_ecrit;
+}
+
+void TF_modif::ShowWhatWillBeWritten() {
+  const QString line =
+      ui->E_modif->isReadOnly() ? QString() : WillBeWrittenText(field_, ui->E_modif->text());
+  ui->L_ecrit->setText(line);
+  ui->L_ecrit->setVisible(!line.isEmpty());
 }
 int TF_modif::MaxLength() const {
   return limit_->Maximum();
@@ -115,6 +128,7 @@ void TF_modif::B_okClick() {
   if (number_ != nullptr) {
     ui->E_modif->setText(QString::fromStdString(cmds::TrackText(number_->value())));
   }
-  ValeurModif = ui->E_modif->text();
+  // The grid shows exactly what the tag will hold.
+  ValeurModif = FitCellText(field_, ui->E_modif->text());
   accept();
 }

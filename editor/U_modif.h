@@ -26,6 +26,8 @@ class TF_modif : public QDialog {
   QLabel* L_titre() const;
   QLineEdit* E_modif() const;
   QComboBox* CBgenres() const;
+  // "Sera écrit : ..." while fitting changes what is typed.
+  QLabel* L_ecrit() const;
   QSpinBox* SEpiste() const { return number_; }
   int MaxLength() const;
 
@@ -34,9 +36,11 @@ class TF_modif : public QDialog {
 
  private:
   void SetUpField(std::uint8_t field);
+  void ShowWhatWillBeWritten();
 
   std::unique_ptr<Ui::F_modif> ui;
   QString& ValeurModif;
+  std::uint8_t field_;
   TLengthLimit* limit_;
   QSpinBox* number_ = nullptr;  // the track field's input
 };

@@ -21,6 +21,7 @@
 #include "CellGrid.h"
 #include "DeduceQuestion.h"
 #include "FailureSummary.h"
+#include "FitCell.h"
 #include "JournalActions.h"
 #include "ListColumns.h"
 #include "ListExport.h"
@@ -60,14 +61,6 @@ const char* const kRenameQuestion =
 
 QString Title() {
   return QApplication::applicationName();
-}
-
-// The first `count` characters of `text`, never splitting a character in two.
-QString FirstCharacters(const QString& text, int count) {
-  if (text.size() <= count) return text;
-  qsizetype cut = count;
-  if (cut > 0 && text[cut - 1].isHighSurrogate()) --cut;
-  return text.left(cut);
 }
 
 const char* const kNumberQuestion =
@@ -625,7 +618,7 @@ void TF_princ::Numeroter1Click() {
 void TF_princ::CopyColumn(int column) {
   if (busy_) return;
   QString value = Cell(SGnouveau(), column, 1);
-  if (kColumns[column].cut > 0) value = FirstCharacters(value, kColumns[column].cut);
+  value = FitCellText(column, value);  // the genre goes as it is
   int cut = 0;
   Undoable(QStringLiteral("Changer"), [&] {
     const int last = RowCount(SGListeMP3()) - 2;

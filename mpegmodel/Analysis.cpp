@@ -136,6 +136,7 @@ class AnalysisRun {
 
 std::int32_t AnalysisRun::Attempt() {
   refilled_ = false;
+  audio_.id3v2Length_ = 0;
   if (!platform::Files().Exists(data_.FileName)) {
     data_.Title = "[not found: " + Utf8ToLatin1(platform::NamePart(source_)) + "]";
     return -1;
@@ -177,7 +178,8 @@ std::int32_t AnalysisRun::Search(BlockReader& reader) {
     return result;
   }
   // A leading ID3v2 tag is skipped whole: its bytes can mimic a frame and its follower.
-  const std::int64_t start = Id3v2Length(reader, size_);
+  audio_.id3v2Length_ = Id3v2Length(reader, size_);
+  const std::int64_t start = audio_.id3v2Length_;
   std::int64_t position = start;
   for (;;) {
     std::uint32_t window = 0;

@@ -37,6 +37,9 @@ class TMPEGAudio {
   const TAudioData& Data() const { return data_; }
   // Position of the first confirmed frame; Length + 1 when none was found.
   std::int64_t FirstFramePos() const { return firstFramePos_; }
+  // Length of the ID3v2 tag the file begins with, header and footer included; 0 when it has
+  // none, or one whose size runs past the end of the file.
+  std::int64_t Id3v2Length() const { return id3v2Length_; }
   const std::string& DisplayText() const { return displayText_; }
   const std::string& FileName() const { return data_.FileName; }
 
@@ -93,6 +96,7 @@ class TMPEGAudio {
 
   TAudioData data_;
   std::int64_t firstFramePos_ = 0;
+  std::int64_t id3v2Length_ = 0;
   std::string displayText_;
   std::uint64_t changeCount_ = 0;
 };

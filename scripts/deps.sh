@@ -9,6 +9,7 @@ run_packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libcli11-dev nlohmann-json3-dev
   libsqlite3-dev
+  libtag1-dev libicu-dev
 )
 
 # Building and running the tests on top of that (./test): GoogleTest, clang's libFuzzer, the

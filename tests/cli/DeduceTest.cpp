@@ -55,7 +55,7 @@ TEST_F(DeduceTest, WriteStoresArtistAndTitleOnly) {
   EXPECT_EQ(kept.genre, 17);
 }
 
-TEST_F(DeduceTest, NameATagCannotHoldIsPrintedButNotWritten) {
+TEST_F(DeduceTest, NameATagCannotHoldIsPrintedAsItIsAndWrittenFitted) {
   const std::string cyrillic = Copy(kUntagged, "\u0416anna - Song.mp3");
   const std::string fine = Copy(kUntagged, "Anna - Song.mp3");
 
@@ -64,12 +64,9 @@ TEST_F(DeduceTest, NameATagCannotHoldIsPrintedButNotWritten) {
   EXPECT_EQ(shown.out, cyrillic + "\t\u0416anna\tSong\n");
 
   const CliResult written = RunCli({"deduce", "--write", cyrillic, fine});
-  EXPECT_EQ(written.status, 1);
-  const std::vector<std::string> lines = Lines(written.err);
-  ASSERT_EQ(lines.size(), 1u) << written.err;
-  EXPECT_EQ(lines[0].rfind("merlivaid3-cli: " + cyrillic + ": ", 0), 0u) << lines[0];
-  EXPECT_NE(lines[0].find("\"\u0416\""), std::string::npos) << lines[0];
-  EXPECT_EQ(Read(cyrillic), testfiles::Fixture(kUntagged));
+  EXPECT_EQ(written.status, 0) << written.err;
+  EXPECT_EQ(written.err, cyrillic + ": artist stored as \"Zanna\"\n");
+  EXPECT_EQ(ParseTag(Read(cyrillic)).artist, "Zanna");
   EXPECT_EQ(ParseTag(Read(fine)).artist, "Anna");
 }
 

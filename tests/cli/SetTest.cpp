@@ -134,27 +134,69 @@ TEST_F(SetTest, TextsGoIntoTheTagAsLatin1AndAreCut) {
   EXPECT_EQ(tag.year, "1999");
 }
 
-TEST_F(SetTest, ValueALatin1TagCannotHoldIsRefusedForEachFile) {
+TEST_F(SetTest, ValuesAreFittedIntoLatin1AndEachChangeReportedOncePerRun) {
+  const std::string a = Copy(kTagged, "a.mp3");
+  const std::string b = Copy(kUntagged, "b.mp3");
+
+  const CliResult r = RunCli({"set", "--album", "Tokyo", "--title", "Łukasz Żal", "--artist",
+                              "A very long artist name that will not fit", a, b});
+
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Lines(r.err), (std::vector<std::string>{
+                              "merlivaid3-cli: title stored as \"Lukasz Zal\"",
+                              "merlivaid3-cli: artist stored as \"A very long artist name that\"",
+                          }));
+  for (const std::string& path : {a, b}) {
+    const Tag tag = ParseTag(Read(path));
+    EXPECT_EQ(tag.title, "Lukasz Zal");
+    EXPECT_EQ(tag.artist, "A very long artist name that");
+    EXPECT_EQ(tag.album, "Tokyo");
+  }
+
+  // Malformed UTF-8 gives "?" where nothing readable can stand.
+  const CliResult notUtf8 = RunCli({"set", "--album", "caf\xE9", a});
+  EXPECT_EQ(notUtf8.status, 0) << notUtf8.err;
+  EXPECT_EQ(notUtf8.err, "merlivaid3-cli: album stored as \"caf?\"\n");
+  EXPECT_EQ(ParseTag(Read(a)).album, "caf?");
+}
+
+TEST_F(SetTest, CommentRoomFollowsEachFilesTrack) {
+  const std::string withTrack = Copy(kTagged, "a.mp3");  // track 7
+  const std::string without = Copy(kUntagged, "b.mp3");
+  const std::string comment = "Thirty bytes of comment, full";
+  const CliResult r = RunCli({"set", "--comment", comment, withTrack, without});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "merlivaid3-cli: comment stored as \"Thirty bytes of comment,\"\n");
+  EXPECT_EQ(ParseTag(Read(withTrack)).comment.substr(0, 24), "Thirty bytes of comment,");
+  EXPECT_EQ(ParseTag(Read(withTrack)).track, 7);
+  EXPECT_EQ(ParseTag(Read(without)).comment.substr(0, 29), comment);
+}
+
+TEST_F(SetTest, StrictRefusesWhatFittingWouldChangeAndWritesNothing) {
   const std::string a = Copy(kTagged, "a.mp3");
   const std::string b = Copy(kUntagged, "b.mp3");
   const std::string beforeA = Read(a);
   const std::string beforeB = Read(b);
-
-  const CliResult r = RunCli({"set", "--album", "Tokyo", "--title", "5 \u20ac", a, b});
-
-  EXPECT_EQ(r.status, 1);
-  const std::vector<std::string> lines = Lines(r.err);
-  ASSERT_EQ(lines.size(), 2u) << r.err;
-  EXPECT_EQ(lines[0].rfind("merlivaid3-cli: " + a + ": ", 0), 0u) << lines[0];
-  EXPECT_EQ(lines[1].rfind("merlivaid3-cli: " + b + ": ", 0), 0u) << lines[1];
-  EXPECT_NE(lines[0].find("\"\u20ac\""), std::string::npos) << lines[0];
-  EXPECT_EQ(Read(a), beforeA);
-  EXPECT_EQ(Read(b), beforeB);
-
-  const CliResult notUtf8 = RunCli({"set", "--comment", "caf\xE9", a});
-  EXPECT_EQ(notUtf8.status, 1);
-  EXPECT_NE(notUtf8.err.find("0xE9"), std::string::npos) << notUtf8.err;
-  EXPECT_EQ(Read(a), beforeA);
+  const std::vector<std::vector<std::string>> refused = {
+      {"--title", "5 €"},
+      {"--album", "0123456789012345678901234567890"},
+      {"--year", "19999"},
+      {"--comment", "Thirty bytes of comment, full"},  // a.mp3's track leaves 28
+  };
+  for (const auto& options : refused) {
+    std::vector<std::string> args{"set", "--strict"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), {b, a});
+    const CliResult r = RunCli(args);
+    EXPECT_EQ(r.status, 2) << options[0];
+    EXPECT_NE(r.err.find("nothing written"), std::string::npos) << r.err;
+    EXPECT_EQ(Read(a), beforeA) << options[0];
+    EXPECT_EQ(Read(b), beforeB) << options[0];
+  }
+  const CliResult fits = RunCli({"set", "--strict", "--title", "Été", a});
+  EXPECT_EQ(fits.status, 0) << fits.err;
+  EXPECT_EQ(fits.err, "");
+  EXPECT_EQ(ParseTag(Read(a)).title, "\xC9t\xE9");
 }
 
 TEST_F(SetTest, FailingFilesAreReportedAndTheOthersWritten) {

@@ -101,7 +101,7 @@ TEST_F(ShowTest, JsonHoldsEveryFieldOfTheRecord) {
       "GenreNr",    "Track",       "Duration", "Length",    "Version",     "Layer",
       "SampleRate", "BitRate",     "Mode",     "Copyright", "Original",    "ErrorProt",
       "Padding",    "FrameLength", "FileName", "FileDate",  "VolumeLabel", "FirstFramePos",
-      "HasTag",     "IsValid"};
+      "HasTag",     "IsValid",     "ID3v2"};
   EXPECT_EQ(keys, expectedKeys);
 
   EXPECT_EQ(first["TagMarker"], "TAG");
@@ -123,12 +123,38 @@ TEST_F(ShowTest, JsonHoldsEveryFieldOfTheRecord) {
   EXPECT_EQ(first["HasTag"], true);
   EXPECT_EQ(first["IsValid"], true);
   EXPECT_GT(first["FileDate"].get<int>(), 0);
+  EXPECT_TRUE(first["ID3v2"].is_null());
 
   const auto second = nlohmann::json::parse(lines[1]);
   EXPECT_EQ(second["FirstFramePos"], 583);
   EXPECT_EQ(second["Title"], "Both Tags");
   EXPECT_EQ(second["Track"], 3);
   EXPECT_EQ(second["GenreNr"], 80);
+  const auto expectedV2 = nlohmann::json::parse(
+      R"({"Version": "2.3", "Title": "Both Tags", "Artist": "Fixture Artist",
+          "Album": "Fixture Album", "Year": "1999", "Comment": "v2 in front", "Genre": "Folk",
+          "Track": 3})");
+  EXPECT_EQ(second["ID3v2"], expectedV2);
+}
+
+TEST_F(ShowTest, JsonShowsTheId3v2TextsAsStored) {
+  const std::string utf8 = Copy("id3v2-mid3v2-v24-utf8.mp3", "a.mp3");
+  const std::string v22 = Copy("id3v2-v22.mp3", "b.mp3");
+  const std::string broken = Copy("id3v2-broken-truncated.mp3", "c.mp3");
+  const CliResult r = RunCli({"show", "--json", utf8, v22, broken});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(nlohmann::json::parse(lines[0])["ID3v2"], nlohmann::json::parse(R"({
+      "Version": "2.4", "Title": "Café déjà vu à l’été", "Artist": "東京事変",
+      "Album": "Album UTF-8", "Year": "2024", "Comment": "A described comment",
+      "Genre": "Synthpop/Electronic", "Track": 3})"));
+  EXPECT_EQ(nlohmann::json::parse(lines[1])["ID3v2"]["Version"], "2.2");
+  EXPECT_EQ(nlohmann::json::parse(lines[1])["ID3v2"]["Track"], 7);
+  const auto partial = nlohmann::json::parse(lines[2]);
+  EXPECT_EQ(partial["ID3v2"]["Title"], "Before The Cut");
+  EXPECT_TRUE(partial["ID3v2"]["Artist"].is_null());
+  EXPECT_EQ(partial["IsValid"], true) << "a broken ID3v2 tag never stops the analysis";
 }
 
 TEST_F(ShowTest, JsonOfAFileNameThatIsNotUtf8StaysValidJson) {

@@ -101,4 +101,117 @@ tag = b"ID3\x03\x00\x00" + syncsafe + frame + bytes(64)
 open(sys.argv[2], "wb").write(tag + audio)
 PY
 
+# ID3v2 tags written by real taggers on copies of the 128 kbit/s audio (Debian's eyeD3,
+# id3v2 and python3-mutagen), then hand-made ones for what no tagger writes.
+v2base=l3-mpeg1-cbr128-js.mp3
+# eyeD3: version 2.3, UTF-16 with BOM, an iTunes comment before the plain one; over an ID3v1 tag.
+cp l3-mpeg1-cbr128-js-id3v1.mp3 id3v2-eyed3-v23-utf16.mp3
+eyeD3 --quiet --to-v2.3 --encoding utf16 -t "Ночь на Лысой горе" -a "Łukasz Żal" -A "Μουσική" \
+  -G "Hip-Hop" -n 7 -N 12 --add-comment "00000A0B 00000C0D:iTunNORM:eng" -c "Cœur – 5€ ça" \
+  id3v2-eyed3-v23-utf16.mp3 >/dev/null
+# eyeD3: version 2.3 with a 40 KB picture before nothing else but a title and an artist.
+/usr/bin/python3 -c 'import sys; sys.stdout.buffer.write(b"\xff\xd8\xff\xe0" + bytes((i * 7) % 251 for i in range(40 * 1024)) + b"\xff\xd9")' \
+  >"$work/cover.jpg"
+cp "$v2base" id3v2-eyed3-v23-picture.mp3
+eyeD3 --quiet --to-v2.3 --add-image "$work/cover.jpg:FRONT_COVER" id3v2-eyed3-v23-picture.mp3 >/dev/null
+eyeD3 --quiet -t "After The Picture" -a "Picture Artist" id3v2-eyed3-v23-picture.mp3 >/dev/null
+# mid3v2: version 2.4, UTF-8, a timestamp for the year, iTunes' and a described comment; then
+# two null-separated genres, the first not one of ID3v1's.
+cp "$v2base" id3v2-mid3v2-v24-utf8.mp3
+mid3v2 -t "Café déjà vu à l’été" -a "東京事変" -A "Album UTF-8" -y "2024-05-01" -T "3/10" \
+  -c "iTunNORM:00000A0B:eng" -c "Notes:A described comment:eng" id3v2-mid3v2-v24-utf8.mp3 >/dev/null
+/usr/bin/python3 - id3v2-mid3v2-v24-utf8.mp3 <<'PY'
+import sys
+from mutagen.id3 import ID3, TCON
+tag = ID3(sys.argv[1])
+tag.add(TCON(encoding=3, text=["Synthpop", "Electronic"]))
+tag.save(sys.argv[1], v1=0)
+PY
+# id3v2: version 2.3, Latin-1, the genre as "(17)".
+cp "$v2base" id3v2-id3v2tool-v23-latin1.mp3
+id3v2 -2 -t "Tool Title" -a "Tool Artist" -A "Tool Album" -y 1999 -g 17 -T 5 -c "Tool comment" \
+  id3v2-id3v2tool-v23-latin1.mp3
+
+# Hand-made: version 2.2, whole-tag unsynchronisation, extended headers, a footer, broken ones.
+/usr/bin/python3 - "$v2base" <<'PY'
+import sys
+audio = open(sys.argv[1], "rb").read()
+
+def syncsafe(n):
+    return bytes((n >> s) & 0x7F for s in (21, 14, 7, 0))
+
+def f22(fid, payload):
+    return fid + len(payload).to_bytes(3, "big") + payload
+
+def f23(fid, payload, size=None):
+    return fid + (len(payload) if size is None else size).to_bytes(4, "big") + b"\0\0" + payload
+
+def f24(fid, payload):
+    return fid + syncsafe(len(payload)) + b"\0\0" + payload
+
+def tag(version, flags, body, size=None, footer=False):
+    head = bytes([version, 0, flags]) + syncsafe(len(body) if size is None else size)
+    return b"ID3" + head + body + (b"3DI" + head if footer else b"")
+
+def latin1(text):
+    return b"\0" + text.encode("latin-1")
+
+def unsync(data):
+    out = bytearray()
+    for i, b in enumerate(data):
+        out.append(b)
+        if b == 0xFF and (i + 1 == len(data) or data[i + 1] >= 0xE0 or data[i + 1] == 0):
+            out.append(0)
+    return bytes(out)
+
+files = {
+    "id3v2-v22.mp3": tag(2, 0,
+        f22(b"TT2", latin1("Version 2.2")) + f22(b"TP1", b"\1" + "Älter".encode("utf-16"))
+        + f22(b"TAL", latin1("Old Album")) + f22(b"TYE", latin1("1998"))
+        + f22(b"TCO", latin1("(17)Rock")) + f22(b"TRK", latin1("7/12"))
+        + f22(b"COM", b"\0eng\0" + b"v2.2 comment") + bytes(20)),
+    "id3v2-v23-unsync.mp3": tag(3, 0x80, unsync(
+        f23(b"TIT2", latin1("Unsync \xff\xe0 title")) + f23(b"TPE1", latin1("After \xff\xff")))
+        + bytes(10)),
+    "id3v2-v23-exthdr.mp3": tag(3, 0x40,
+        (6).to_bytes(4, "big") + b"\0\0" + (10).to_bytes(4, "big")
+        + f23(b"TIT2", latin1("Extended Header")) + bytes(10)),
+    "id3v2-v24-footer.mp3": tag(4, 0x50,
+        syncsafe(6) + b"\1\0" + f24(b"TIT2", b"\2" + "Footer Title".encode("utf-16-be"))
+        + f24(b"TCON", latin1("Rock\0Pop")), footer=True),
+    # The size runs past the end of the file: the analysis sees no ID3v2 tag.
+    "id3v2-broken-size.mp3": tag(3, 0, f23(b"TIT2", latin1("Lost")), size=0x0FFFFFFF),
+    # The artist frame runs past the tag's end: the title before it is read.
+    "id3v2-broken-truncated.mp3": tag(3, 0,
+        f23(b"TIT2", latin1("Before The Cut")) + f23(b"TPE1", latin1("Cut"), size=4000)),
+    # Encoding byte 7 in the title, a BOM of FF FF in the artist, none in the album.
+    "id3v2-broken-encoding.mp3": tag(3, 0,
+        f23(b"TIT2", b"\7Seven") + f23(b"TPE1", b"\1\xff\xffB\0a\0d\0")
+        + f23(b"TALB", b"\1N\0o\0 \0B\0O\0M\0") + f23(b"TRCK", latin1("2"))),
+}
+for name, data in files.items():
+    open(name, "wb").write(data + audio)
+PY
+
+# What mutagen reads from each, as a check of the bytes above: titles of the tags it can parse.
+/usr/bin/python3 - <<'PY'
+from mutagen.id3 import ID3, ID3NoHeaderError
+expected = {
+    "id3v2-eyed3-v23-utf16.mp3": "Ночь на Лысой горе",
+    "id3v2-eyed3-v23-picture.mp3": "After The Picture",
+    "id3v2-mid3v2-v24-utf8.mp3": "Café déjà vu à l’été",
+    "id3v2-id3v2tool-v23-latin1.mp3": "Tool Title",
+    "id3v2-v22.mp3": "Version 2.2",
+    "id3v2-v23-unsync.mp3": "Unsync \xff\xe0 title",
+    "id3v2-v23-exthdr.mp3": "Extended Header",
+    "id3v2-v24-footer.mp3": "Footer Title",
+    "id3v2-broken-truncated.mp3": "Before The Cut",
+}
+for name, title in expected.items():
+    tag = ID3(name)
+    got = str(tag.get("TIT2", ""))
+    if got != title:
+        raise SystemExit(f"{name}: mutagen reads the title {got!r}, not {title!r}")
+PY
+
 python3 describe.py --readme *.mp3 *.mp2

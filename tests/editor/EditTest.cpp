@@ -102,7 +102,29 @@ TEST_F(EditTest, TypingStopsAtTheFieldLimitButLongTextsStayWhole) {
     QTest::keyClick(d.E_modif(), Qt::Key_Backspace);
   }));
   ClickCell(window->SGListeMP3(), 1, 1);
-  EXPECT_EQ(Cell(1, 1), QString(39, u't'));
+  EXPECT_EQ(Cell(1, 1), QString(30, u't')) << "accepted text is fitted into the field";
+}
+
+TEST_F(EditTest, TypedTextIsFittedAndTheDialogSaysWhatWillBeWritten) {
+  const QString typed = QString::fromUtf8("C\u0153ur \u2013 5\u20ac \u00e7a");
+  const QString fitted = QString::fromUtf8("Coeur - 5EUR \u00e7a");
+  answers.Push(InFieldDialog([&](TF_modif& d) {
+    EXPECT_TRUE(d.L_ecrit()->isHidden()) << "Title needs no fitting";
+    // QTest types only ASCII keys: other characters arrive as an input method would set them.
+    d.E_modif()->setText(QString::fromUtf8("\u00c9t\u00e9"));
+    EXPECT_TRUE(d.L_ecrit()->isHidden());
+    d.E_modif()->setText(typed);
+    EXPECT_FALSE(d.L_ecrit()->isHidden());
+    EXPECT_EQ(d.L_ecrit()->text(), QString::fromUtf8("Sera \u00e9crit : ") + fitted);
+    EXPECT_EQ(d.L_ecrit()->textFormat(), Qt::PlainText);
+  }));
+  ClickCell(window->SGListeMP3(), 6, 1);
+  EXPECT_EQ(Cell(6, 1), fitted) << "the grid shows what will be written";
+
+  answers.Push(InFieldDialog(
+      [](TF_modif& d) { d.E_modif()->setText(QString::fromUtf8("\u041d\u041e\u0427\u042c")); }));
+  ClickCell(window->SGnouveau(), 2, 1);
+  EXPECT_EQ(NewValue(2), "NOC'");
 }
 
 TEST_F(EditTest, PathDialogIsReadOnlyAndOkKeepsTheWholePath) {
@@ -161,7 +183,7 @@ TEST_F(EditTest, ChangerCopiesTheNewValueIntoEveryFileRow) {
   const QString long40(40, u'v');
   const Case cases[] = {
       {"B_Titre", 1, long40, QString(30, u'v')},
-      {"B_Artiste", 2, "A", "A"},
+      {"B_Artiste", 2, QString::fromUtf8("\u0141ukasz \u017bal"), "Lukasz Zal"},
       {"B_Album", 3, "", ""},
       {"B_Annee", 4, "20245", "2024"},
       {"B_Genre", 5, long40, long40},
@@ -175,7 +197,7 @@ TEST_F(EditTest, ChangerCopiesTheNewValueIntoEveryFileRow) {
     EXPECT_EQ(Cell(c.column, 1), c.copied);
     EXPECT_EQ(Cell(c.column, 2), c.copied);
     EXPECT_EQ(Cell(c.column, 3), "");  // the trailing row
-    EXPECT_EQ(NewValue(c.column), c.value);
+    EXPECT_EQ(NewValue(c.column), c.value) << "the new value stays as typed";
   }
   EXPECT_EQ(Cell(0, 1), path);
 }

@@ -43,7 +43,7 @@ TEST_F(WriteTest, RowsReachTheTagsByteForByte) {
   EXPECT_EQ(first.artist, "Artist");
   EXPECT_EQ(first.album, "Album");
   EXPECT_EQ(first.year, "1999");
-  EXPECT_EQ(first.comment, "D\xE9j\xE0 ?");
+  EXPECT_EQ(first.comment, "D\xE9j\xE0 EUR");  // fitted, never "?"
   EXPECT_EQ(first.track, 7);
   EXPECT_EQ(first.genre, 8);
   const Tag second = TagOf(plain);

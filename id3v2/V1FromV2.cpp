@@ -1,0 +1,63 @@
+#include "id3v2/V1FromV2.h"
+
+#include <cctype>
+
+#include "id3v2/GenreMatch.h"
+
+namespace id3v2 {
+
+namespace {
+
+std::optional<textfit::Fitted> Fit(const std::optional<std::string>& text, std::size_t room) {
+  if (!text || text->empty()) return std::nullopt;
+  return textfit::FitLatin1(*text, room);
+}
+
+// The first four digits of the year: "2024-05-01" and "c. 2024" both give "2024".
+std::optional<textfit::Fitted> Year(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  std::string digits;
+  for (const char c : *text) {
+    if (std::isdigit(static_cast<unsigned char>(c))) {
+      digits.push_back(c);
+      if (digits.size() == textfit::kYearRoom) break;
+    } else if (!digits.empty()) {
+      break;
+    }
+  }
+  if (digits.empty()) return std::nullopt;
+  textfit::Fitted fitted;
+  fitted.changed = digits != *text;
+  fitted.latin1 = std::move(digits);
+  return fitted;
+}
+
+std::optional<std::uint8_t> Track(const std::optional<std::string>& text) {
+  if (!text || text->empty()) return std::nullopt;
+  const std::optional<long> number = LeadingNumber(*text);
+  if (!number || *number < 1 || *number > 255) return std::uint8_t{0};
+  return static_cast<std::uint8_t>(*number);
+}
+
+bool AllEmpty(const std::vector<std::string>& values) {
+  for (const std::string& value : values) {
+    if (!value.empty()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+V1Fields ToId3v1(const TextFields& v2, std::uint8_t keptTrack) {
+  V1Fields v1;
+  v1.title = Fit(v2.title, textfit::kTextRoom);
+  v1.artist = Fit(v2.artist, textfit::kTextRoom);
+  v1.album = Fit(v2.album, textfit::kTextRoom);
+  v1.year = Year(v2.year);
+  v1.track = Track(v2.track);
+  v1.comment = Fit(v2.comment, textfit::CommentRoom(v1.track.value_or(keptTrack)));
+  if (!AllEmpty(v2.genres)) v1.genre = GenreCode(v2.genres);
+  return v1;
+}
+
+}  // namespace id3v2

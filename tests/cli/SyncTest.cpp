@@ -1,0 +1,89 @@
+#include "CliTest.h"
+
+namespace clitest {
+namespace {
+
+using testfiles::ParseTag;
+using testfiles::Tag;
+
+class SyncTest : public CliTest {};
+
+TEST_F(SyncTest, WritesTheId3v1TagFromTheId3v2TagAndNothingElse) {
+  const std::string path = Copy("id3v2-mid3v2-v24-utf8.mp3", "a.mp3");
+  const std::string before = Read(path);
+
+  const CliResult r = RunCli({"sync", "--from-v2", path});
+
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Lines(r.err), (std::vector<std::string>{
+                              path + ": title stored as \"Caf\xC3\xA9 d\xC3\xA9j\xC3\xA0 vu "
+                                     "\xC3\xA0 l'\xC3\xA9t\xC3\xA9\"",
+                              path + ": artist stored as \"dong jing shi bian\"",
+                          }));
+  const std::string after = Read(path);
+  ASSERT_EQ(after.size(), before.size() + 128);
+  EXPECT_EQ(after.substr(0, before.size()), before) << "ID3v2 tag and audio untouched";
+  const Tag tag = ParseTag(after);
+  EXPECT_EQ(tag.title, "Caf\xE9 d\xE9j\xE0 vu \xE0 l'\xE9t\xE9");
+  EXPECT_EQ(tag.artist, "dong jing shi bian");
+  EXPECT_EQ(tag.album, "Album UTF-8");
+  EXPECT_EQ(tag.year, "2024");
+  EXPECT_EQ(tag.comment.substr(0, tag.comment.find('\0')), "A described comment");
+  EXPECT_EQ(tag.genre, 52);  // "Synthpop" is no ID3v1 genre; "Electronic" is
+  EXPECT_EQ(tag.track, 3);
+}
+
+TEST_F(SyncTest, AbsentFramesKeepTheId3v1ValuesAndOtherScriptsAreTransliterated) {
+  // eyeD3's tag has no year; the file's ID3v1 tag has 2024 and track 7.
+  const std::string path = Copy("id3v2-eyed3-v23-utf16.mp3", "a.mp3");
+  const CliResult r = RunCli({"sync", "--from-v2", path});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const Tag tag = ParseTag(Read(path));
+  EXPECT_EQ(tag.title, "Noc' na Lysoj gore");
+  EXPECT_EQ(tag.artist, "Lukasz Zal");
+  EXPECT_EQ(tag.album, "Mousike");
+  EXPECT_EQ(tag.year, "2024");
+  EXPECT_EQ(tag.comment.substr(0, tag.comment.find('\0')),
+            "Coeur - 5EUR \xE7"
+            "a");
+  EXPECT_EQ(tag.genre, 7);
+  EXPECT_EQ(tag.track, 7);
+}
+
+TEST_F(SyncTest, FilesWithoutId3v2AreLeftAsTheyAreWithoutFailingTheRun) {
+  const std::string plain = Copy(kTagged, "plain.mp3");
+  const std::string broken = Copy("id3v2-broken-size.mp3", "broken.mp3");
+  const std::string tool = Copy("id3v2-id3v2tool-v23-latin1.mp3", "tool.mp3");
+  const std::string plainBefore = Read(plain);
+  const std::string brokenBefore = Read(broken);
+
+  const CliResult r = RunCli({"sync", "--from-v2", plain, broken, tool});
+
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Lines(r.err), (std::vector<std::string>{plain + ": no ID3v2 tag; left as it is",
+                                                    broken + ": no ID3v2 tag; left as it is"}));
+  EXPECT_EQ(Read(plain), plainBefore);
+  EXPECT_EQ(Read(broken), brokenBefore);
+  const Tag tag = ParseTag(Read(tool));
+  EXPECT_EQ(tag.title, "Tool Title");
+  EXPECT_EQ(tag.year, "1999");
+  EXPECT_EQ(tag.genre, 17);  // "(17)"
+  EXPECT_EQ(tag.track, 5);
+}
+
+TEST_F(SyncTest, DryRunPrintsTheFieldsWithMarksAndWritesNothing) {
+  const std::string path = Copy("id3v2-eyed3-v23-utf16.mp3", "a.mp3");
+  const std::string before = Read(path);
+
+  const CliResult r = RunCli({"sync", "--from-v2", "--dry-run", path});
+
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, path +
+                       "\tNoc' na Lysoj gore [fitted]\tLukasz Zal [fitted]\tMousike [fitted]"
+                       "\t2024\tCoeur - 5EUR \xC3\xA7"
+                       "a [fitted]\tHip-Hop (7)\t7\n");
+  EXPECT_EQ(Read(path), before);
+}
+
+}  // namespace
+}  // namespace clitest

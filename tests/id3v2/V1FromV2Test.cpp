@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "id3v2/V1FromV2.h"
+
+namespace id3v2 {
+namespace {
+
+TEST(ToId3v1, FitsTextsAndMapsYearTrackAndGenre) {
+  TextFields v2;
+  v2.title = "Ночь на Лысой горе";
+  v2.artist = "Plain Artist";
+  v2.album = "An album title that is far toolong for it";
+  v2.year = "2024-05-01";
+  v2.comment = "A comment of exactly thirty b";  // 29 bytes: too long beside a track
+  v2.genres = {"Synthpop", "hip hop"};
+  v2.track = "07/12";
+  const V1Fields v1 = ToId3v1(v2, 0);
+  ASSERT_TRUE(v1.title && v1.artist && v1.album && v1.year && v1.comment);
+  EXPECT_EQ(v1.title->latin1, "Noc' na Lysoj gore");
+  EXPECT_TRUE(v1.title->changed);
+  EXPECT_FALSE(v1.artist->Altered());
+  EXPECT_EQ(v1.album->latin1, "An album title that is far");
+  EXPECT_TRUE(v1.album->cut);
+  EXPECT_EQ(v1.year->latin1, "2024");
+  EXPECT_EQ(v1.comment->latin1, "A comment of exactly thirty");
+  EXPECT_TRUE(v1.comment->cut);
+  EXPECT_EQ(v1.genre, 7);
+  EXPECT_EQ(v1.track, 7);
+}
+
+TEST(ToId3v1, AbsentOrEmptyFramesKeepTheFileValues) {
+  TextFields v2;
+  v2.title = "";
+  v2.genres = {""};
+  const V1Fields v1 = ToId3v1(v2, 0);
+  EXPECT_FALSE(v1.title || v1.artist || v1.album || v1.year || v1.comment);
+  EXPECT_FALSE(v1.genre || v1.track);
+}
+
+TEST(ToId3v1, TrackOutOfRangeIsZeroAndTheKeptTrackSetsTheCommentRoom) {
+  const std::pair<const char*, int> tracks[] = {{"0", 0}, {"256", 0}, {"x/3", 0}, {"255/300", 255}};
+  for (const auto& [text, number] : tracks) {
+    TextFields v2;
+    v2.track = text;
+    EXPECT_EQ(ToId3v1(v2, 9).track, number) << text;
+  }
+  TextFields v2;
+  v2.comment = "Thirty bytes of comment, full";
+  EXPECT_EQ(ToId3v1(v2, 0).comment->latin1, "Thirty bytes of comment, full");
+  EXPECT_EQ(ToId3v1(v2, 4).comment->latin1, "Thirty bytes of comment,");
+  v2.track = "0";  // TRCK gives no track: the whole room again
+  EXPECT_FALSE(ToId3v1(v2, 4).comment->cut);
+}
+
+TEST(ToId3v1, UnknownGenreIs255AndYearWithoutDigitsKeepsTheFiles) {
+  TextFields v2;
+  v2.genres = {"Synthpop"};
+  v2.year = "unknown";
+  const V1Fields v1 = ToId3v1(v2, 0);
+  EXPECT_EQ(v1.genre, 255);
+  EXPECT_FALSE(v1.year.has_value());
+}
+
+}  // namespace
+}  // namespace id3v2

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "textfit/FitText.h"
+
+namespace textfit {
+namespace {
+
+// UTF-8 of a Latin-1 expectation, so that cases read as text.
+std::string Latin1(const std::string& utf8) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x80) {
+      out.push_back(utf8[i]);
+    } else {
+      out.push_back(static_cast<char>((c & 0x03) << 6 | (utf8[++i] & 0x3F)));
+    }
+  }
+  return out;
+}
+
+struct Case {
+  const char* given;
+  const char* expected;  // UTF-8 of the Latin-1 result
+  bool changed;
+};
+
+TEST(FitLatin1, KeepsLatin1AndMapsOrTransliteratesTheRest) {
+  const Case cases[] = {
+      {"Café déjà vu à l’été", "Café déjà vu à l'été", true},
+      {"Łukasz Żal", "Lukasz Zal", true},
+      {"Ночь на Лысой горе", "Noc' na Lysoj gore", true},
+      {"Μουσική", "Mousike", true},
+      {"Cœur – 5€ ça", "Coeur - 5EUR ça", true},
+      {"НОЧЬ", "NOC'", true},
+      {"東京事変", "dong jing shi bian", true},
+      {"ß ü ñ å ø « » ©", "ß ü ñ å ø « » ©", false},
+      {"no\xC2\xA0"
+       "break",
+       "no\xC2\xA0"
+       "break",
+       false},  // Latin-1's own space stays
+      {"“Quoted” „low‚ ‘one’", "\"Quoted\" \"low' 'one'", true},
+      {"a—b‒c… ﬁﬂ™ Œuvre", "a-b-c... fiflTM OEuvre", true},
+      {"thin\u2009narrow\u202Fem\u2003", "thin narrow em ", true},
+      {"tab\there\r\nline", "tab here  line", true},
+      {"bell\x07zero\x7F c1\xC2\x85", "bellzero c1", true},
+      {"Příliš žluťoučký kůň", "Prílis zlutoucký kun", true},  // í and ý are Latin-1,
+      {"İstanbul Şarkı", "Istanbul Sarki", true},
+      {"שלום", "slwm", true},
+      {"zero\u200Dwidth", "zerowidth", true},
+      {"music 🎵", "music ", true},
+      {"plain ASCII", "plain ASCII", false},
+      {"", "", false},
+  };
+  for (const Case& c : cases) {
+    const Fitted fitted = FitLatin1(c.given, 200);
+    EXPECT_EQ(fitted.latin1, Latin1(c.expected)) << c.given;
+    EXPECT_EQ(fitted.changed, c.changed) << c.given;
+    EXPECT_FALSE(fitted.cut) << c.given;
+  }
+}
+
+TEST(FitLatin1, ComposesDecomposedAccentsWithoutCallingItAChange) {
+  const Fitted composed = FitLatin1("Cafe\xCC\x81", 30);  // e + combining acute
+  EXPECT_EQ(composed.latin1, Latin1("Café"));
+  EXPECT_FALSE(composed.changed);
+  // A mark no Latin-1 letter carries is dropped, never left alone.
+  const Fitted stray = FitLatin1("q\xCC\x81x", 30);
+  EXPECT_EQ(stray.latin1, "qx");
+  EXPECT_TRUE(stray.changed);
+}
+
+TEST(FitLatin1, MalformedBytesBecomeQuestionMarks) {
+  const Fitted fitted = FitLatin1(
+      "ab\xFF"
+      "cd",
+      30);
+  EXPECT_EQ(fitted.latin1, "ab?cd");
+  EXPECT_TRUE(fitted.changed);
+}
+
+TEST(FitLatin1, CutsAtAWordEndNearTheLimitElseAtTheLimit) {
+  struct CutCase {
+    const char* given;
+    std::size_t room;
+    const char* expected;
+  };
+  const CutCase cases[] = {
+      // The space at 26 lies in the last 8 bytes of 30.
+      {"Twenty six letters in here and more", 30, "Twenty six letters in here and"},
+      {"A title that runs well past its thirty bytes", 30, "A title that runs well past"},
+      // No space in reach: cut at the room, no trailing space left.
+      {"Supercalifragilisticexpialidocious", 30, "Supercalifragilisticexpialidoc"},
+      {"A Supercalifragilisticexpialidocious", 30, "A Supercalifragilisticexpialid"},
+      // The first byte past the room is a space: every word fits whole.
+      {"exactly thirty bytes in here!! tail", 30, "exactly thirty bytes in here!!"},
+      {"abcdefghijklmnopqrstuvwxyz12  345", 30, "abcdefghijklmnopqrstuvwxyz12"},
+      {"2024-05-01", 4, "2024"},
+      // Expansion counts too: one character may need three bytes.
+      {"€€€€€€€€€€€", 30, "EUREUREUREUREUREUREUREUREUREUR"},
+      {"Comment for a track-numbered tag", 28, "Comment for a track-numbered"},
+  };
+  for (const CutCase& c : cases) {
+    const Fitted fitted = FitLatin1(c.given, c.room);
+    EXPECT_EQ(fitted.latin1, c.expected) << c.given;
+    EXPECT_TRUE(fitted.cut) << c.given;
+    EXPECT_LE(fitted.latin1.size(), c.room) << c.given;
+  }
+  const Fitted exact = FitLatin1("exactly thirty bytes in here!!", 30);
+  EXPECT_FALSE(exact.cut);
+  EXPECT_FALSE(exact.Altered());
+}
+
+TEST(CommentRoom, GivesTwoBytesToATrack) {
+  EXPECT_EQ(CommentRoom(0), 30u);
+  EXPECT_EQ(CommentRoom(1), 28u);
+  EXPECT_EQ(CommentRoom(255), 28u);
+}
+
+}  // namespace
+}  // namespace textfit

@@ -7,11 +7,9 @@ struct TColumnInfo {
   const char* title;  // in the title row of both grids
   int listWidth;      // pixels in the list
   int newValueWidth;  // pixels in the row of new values
-  int cut;            // "Changer" keeps this many characters of the new value; 0: all
 };
 
 inline constexpr TColumnInfo kColumns[cmds::kColumnCount] = {
-    {"Adresse MP3", 140, 140, 0},  {"Titre", 97, 102, 30}, {"Artiste", 105, 103, 30},
-    {"Album", 101, 100, 30},       {"Année", 57, 57, 4},   {"Genre", 71, 71, 0},
-    {"Commentaire", 105, 106, 30}, {"Piste", 40, 40, 0},
+    {"Adresse MP3", 140, 140}, {"Titre", 97, 102}, {"Artiste", 105, 103},     {"Album", 101, 100},
+    {"Année", 57, 57},         {"Genre", 71, 71},  {"Commentaire", 105, 106}, {"Piste", 40, 40},
 };

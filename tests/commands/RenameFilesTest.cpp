@@ -3,16 +3,18 @@
 #include <cerrno>
 
 #include "ListTest.h"
-#include "TestFiles.h"
+#include "MpegBytes.h"
+#include "ScratchFiles.h"
+#include "TagBytes.h"
 
 namespace {
 
-using testfiles::FileExists;
-using testfiles::FrameKind;
-using testfiles::MpegStream;
-using testfiles::Tag;
-using testfiles::TagBytes;
-using testfiles::WriteFile;
+using testsupport::FileExists;
+using testsupport::FrameKind;
+using testsupport::MpegStream;
+using testsupport::Tag;
+using testsupport::TagBytes;
+using testsupport::WriteFile;
 
 TEST(ExtensionTest, ChosenFromVersionAndLayerNames) {
   struct Case {
@@ -56,7 +58,7 @@ TEST(StaysInFolderTest, RefusesNamesThatLeaveTheFolder) {
   EXPECT_FALSE(cmds::StaysInFolder("/d/old.mp3", "/e/x.mp3"));
 }
 
-class RenameFilesTest : public testfiles::ListTest {
+class RenameFilesTest : public testsupport::ListTest {
  protected:
   void SetNames(int row, const std::string& artist, const std::string& title) {
     grid.SetCell(row, cmds::kArtistColumn, artist);
@@ -85,12 +87,12 @@ TEST_F(RenameFilesTest, ExtensionFollowsTheStreamNotTheOldName) {
     std::string newName;
   };
   const Case cases[] = {
-      {"a.MP3", testfiles::kMpeg1Layer3, "A - a.mp3"},
-      {"b.wav", testfiles::kMpeg1Layer3, "A - b.mp3"},
-      {"c.mp3", testfiles::kMpeg2Layer3, "A - c.mp2"},
-      {"d.mp3", testfiles::kMpeg25Layer3, "A - d.mp2"},
-      {"e.mp3", testfiles::kMpeg1Layer2, "A - e.mpa"},
-      {"f.mp3", testfiles::kMpeg1Layer1, "A - f.mpa"},
+      {"a.MP3", testsupport::kMpeg1Layer3, "A - a.mp3"},
+      {"b.wav", testsupport::kMpeg1Layer3, "A - b.mp3"},
+      {"c.mp3", testsupport::kMpeg2Layer3, "A - c.mp2"},
+      {"d.mp3", testsupport::kMpeg25Layer3, "A - d.mp2"},
+      {"e.mp3", testsupport::kMpeg1Layer2, "A - e.mpa"},
+      {"f.mp3", testsupport::kMpeg1Layer1, "A - f.mpa"},
   };
   for (const Case& c : cases) {
     AddFile(c.oldName, c.kind);
@@ -123,10 +125,10 @@ TEST_F(RenameFilesTest, EncoderFilesTakeTheirExtensionAndTheirTagNames) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fixture);
-    testfiles::TempDir folder;
-    testfiles::MemoryGrid list(audio);
+    testsupport::TempDir folder;
+    testsupport::MemoryGrid list(audio);
     const std::string path = folder.File(c.fixture);
-    WriteFile(path, testfiles::Fixture(c.fixture));
+    WriteFile(path, testsupport::Fixture(c.fixture));
     list.Add(path);
     cmds::WriteTags(list, audio);
     cmds::RenameFiles(list, audio, nullptr);
@@ -163,7 +165,7 @@ TEST_F(RenameFilesTest, TakenNameFailsAndNeverReplacesAFile) {
   EXPECT_EQ(grid.Cell(1, cmds::kPathColumn), placeholderName);
   EXPECT_TRUE(FileExists(second));
   EXPECT_TRUE(FileExists(third));
-  EXPECT_EQ(testfiles::ReadFile(bystanderPath), "keep me");
+  EXPECT_EQ(testsupport::ReadFile(bystanderPath), "keep me");
   ASSERT_EQ(failures.size(), 2u);
   EXPECT_EQ(failures[0].from, second);
   EXPECT_EQ(failures[0].to, placeholderName);
@@ -190,7 +192,7 @@ TEST_F(RenameFilesTest, NamesThatLeaveTheFolderFailAndTheFileStays) {
 
 TEST_F(RenameFilesTest, FileAlreadyBearingItsNameCountsAsRenamed) {
   Tag tag{"T", "A", "", "", "", 0, 1};
-  const std::string path = AddFile("A - T.mp3", testfiles::kMpeg1Layer3, &tag);
+  const std::string path = AddFile("A - T.mp3", testsupport::kMpeg1Layer3, &tag);
   grid.SetCell(1, cmds::kAlbumColumn, "New Album");
   Run();
   EXPECT_TRUE(failures.empty());

@@ -42,7 +42,8 @@ struct Outcome {
 struct Failed {};
 
 // The analysis of `bytes` done the plain way, one byte at a time, with the agreed changes: a
-// leading ID3v2 tag skipped, samples per frame by version and layer.
+// leading ID3v2 tag skipped, samples per frame by version and layer, the playing time of a file
+// without a Xing header from its bytes without the tags.
 Outcome PlainAnalysis(const std::string& bytes, const std::string& path, std::int32_t fileDate,
                       std::int64_t scanLimit) {
   Outcome out;
@@ -72,13 +73,14 @@ Outcome PlainAnalysis(const std::string& bytes, const std::string& path, std::in
   refill();
   TAudioData& d = out.data;
   try {
-    std::int64_t position = 0;
+    std::int64_t id3v2 = 0;
     if (size >= 10 && bytes.compare(0, 3, "ID3") == 0 && at(3) != 0xFF && at(4) != 0xFF &&
         at(6) < 0x80 && at(7) < 0x80 && at(8) < 0x80 && at(9) < 0x80) {
       const std::int64_t total =
           10 + (at(6) << 21 | at(7) << 14 | at(8) << 7 | at(9)) + ((at(5) & 0x10) != 0 ? 10 : 0);
-      if (total <= size) position = total;
+      if (total <= size) id3v2 = total;
     }
+    std::int64_t position = id3v2;
     for (;;) {
       std::uint32_t window = word(position);
       position += 4;
@@ -115,6 +117,10 @@ Outcome PlainAnalysis(const std::string& bytes, const std::string& path, std::in
             } else {
               d.Title = Utf8ToLatin1(path.substr(path.rfind('/') + 1));
             }
+          }
+          if (d.BitRate > 0) {
+            const std::int64_t audioBytes = size - id3v2 - (d.TagMarker == "TAG" ? 128 : 0);
+            d.Duration = static_cast<std::uint16_t>(audioBytes * 8 / (d.BitRate * 1000));
           }
         }
       } else {

@@ -45,8 +45,9 @@ int Deduce(const DeduceOptions& options) {
     const bool deduced =
         grid.WasSet(row, cmds::kArtistColumn) || grid.WasSet(row, cmds::kTitleColumn);
     if (deduced) {
-      std::cout << path << '\t' << grid.Cell(row, cmds::kArtistColumn) << '\t'
-                << grid.Cell(row, cmds::kTitleColumn) << '\n';
+      reporter.Line(EscapeControls(path) + '\t' +
+                    EscapeControls(grid.Cell(row, cmds::kArtistColumn)) + '\t' +
+                    EscapeControls(grid.Cell(row, cmds::kTitleColumn)));
     }
     if (loaded == LoadResult::kNoFrame) {
       // Shown like any name, but no tag goes into a file that holds no MPEG audio.

@@ -4,6 +4,7 @@
 #include "cli/Commands.h"
 #include "cli/FileGrid.h"
 #include "cli/Reporter.h"
+#include "cli/TagText.h"
 #include "commands/RenameFiles.h"
 #include "commands/RowCells.h"
 
@@ -38,7 +39,7 @@ void ShowPlan(const FileGrid& grid, Reporter& reporter) {
   for (const cmds::PlannedRename& entry : cmds::PlanRenames(grid)) {
     switch (entry.outcome) {
       case cmds::RenameOutcome::kRename:
-        std::cout << entry.oldPath << " \u2192 " << entry.newPath << '\n';
+        reporter.Line(EscapeControls(entry.oldPath) + " \u2192 " + EscapeControls(entry.newPath));
         break;
       case cmds::RenameOutcome::kUnchanged:
         break;

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include "cli/TagText.h"
+
 namespace cli {
 
 namespace {
@@ -18,7 +20,8 @@ constexpr std::size_t kProgressStep = 64;
 
 Reporter::Reporter(std::size_t fileCount)
     : fileCount_(fileCount),
-      showProgress_(fileCount > kProgressThreshold && isatty(STDERR_FILENO) == 1) {}
+      showProgress_(fileCount > kProgressThreshold && isatty(STDERR_FILENO) == 1),
+      stdoutIsTerminal_(isatty(STDOUT_FILENO) == 1) {}
 
 Reporter::~Reporter() {
   ClearProgress();
@@ -29,7 +32,12 @@ void Reporter::Fail(const std::string& path, const std::string& reason) {
   ClearProgress();
   // Flush what stdout holds first, so that a shared terminal shows lines in their order.
   std::cout.flush();
-  std::cerr << kProgramName << ": " << path << ": " << reason << '\n';
+  std::cerr << kProgramName << ": " << EscapeControls(path) << ": " << reason << '\n';
+}
+
+void Reporter::Line(const std::string& text) {
+  if (stdoutIsTerminal_) ClearProgress();
+  std::cout << text << '\n';
 }
 
 void Reporter::FileDone() {

@@ -19,7 +19,10 @@ class Reporter {
   Reporter(const Reporter&) = delete;
   Reporter& operator=(const Reporter&) = delete;
 
+  // `path` is shown with its control characters escaped.
   void Fail(const std::string& path, const std::string& reason);
+  // A line of output on stdout; on a terminal the progress line goes first.
+  void Line(const std::string& text);
   // Called once a file is done, failed or not.
   void FileDone();
   int ExitStatus() const { return failures_ == 0 ? kExitOk : kExitSomeFailed; }
@@ -31,6 +34,7 @@ class Reporter {
   std::size_t done_ = 0;
   std::size_t failures_ = 0;
   bool showProgress_;
+  bool stdoutIsTerminal_;
   bool progressShown_ = false;
 };
 

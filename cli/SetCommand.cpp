@@ -2,6 +2,7 @@
 
 #include "cli/AudioFile.h"
 #include "cli/Commands.h"
+#include "cli/ReadAhead.h"
 #include "cli/Reporter.h"
 #include "cli/TagText.h"
 #include "cli/TagWrite.h"
@@ -42,12 +43,18 @@ ConvertedEdit Convert(const TagEdit& edit) {
 
 int Set(const SetOptions& options) {
   const ConvertedEdit converted = Convert(options.edit);
+  // The same for every file: one usage error, not one failure per file.
+  if (!converted.error.empty()) {
+    UsageError("set: " + converted.error + "; nothing written");
+    return kExitUsage;
+  }
   Reporter reporter(options.files.size());
+  ReadAhead readAhead(options.files);
   AudioFile file;
-  for (const std::string& path : options.files) {
-    if (!converted.error.empty()) {
-      reporter.Fail(path, converted.error + "; nothing written");
-    } else if (file.Load(path) != LoadResult::kOk) {
+  for (std::size_t i = 0; i < options.files.size(); ++i) {
+    const std::string& path = options.files[i];
+    readAhead.Reached(i);
+    if (file.Load(path) != LoadResult::kOk) {
       reporter.Fail(path, file.Reason());
     } else if (std::string error = WriteTag(file, converted.fields); !error.empty()) {
       reporter.Fail(path, error);

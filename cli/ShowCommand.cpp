@@ -3,6 +3,7 @@
 #include "cli/AudioFile.h"
 #include "cli/Commands.h"
 #include "cli/JsonRecord.h"
+#include "cli/ReadAhead.h"
 #include "cli/Reporter.h"
 #include "cli/TagText.h"
 #include "mpegmodel/macros/MacroRegistry.h"
@@ -58,14 +59,17 @@ int Show(const ShowOptions& options) {
   }
 
   Reporter reporter(options.files.size());
+  ReadAhead readAhead(options.files);
   AudioFile file;
-  for (const std::string& path : options.files) {
+  for (std::size_t i = 0; i < options.files.size(); ++i) {
+    const std::string& path = options.files[i];
+    readAhead.Reached(i);
     const LoadResult result = file.Load(path);
     if (result != LoadResult::kFailed) {
       if (options.json) {
-        std::cout << JsonRecordLine(file.Record()) << '\n';
+        reporter.Line(JsonRecordLine(file.Record()));
       } else {
-        std::cout << ToTerminal(file.Record().ExpandMacros(tmpl)) << '\n';
+        reporter.Line(ToTerminal(file.Record().ExpandMacros(tmpl)));
       }
     }
     // A file without a frame is still shown: its facts are known, only the stream is not.

@@ -24,10 +24,10 @@ std::string BaseName(const std::string& path) {
 void DeduceRow(TagGrid& grid, int row, const mpeg::TMPEGAudio& audio, bool allFiles) {
   const std::string base = BaseName(grid.Cell(row, kPathColumn));
   // As in writing, the tests are crossed: the title decides the artist cell and the other way.
-  if (allFiles || audio.TitleText() == kUntitled) {
+  if (allFiles || audio.TitleText() == mpeg::kDefaultTitle) {
     grid.SetCell(row, kArtistColumn, TextBefore(kNameSeparator, base));
   }
-  if (allFiles || audio.ArtistText() == kUnknownArtist) {
+  if (allFiles || audio.ArtistText() == mpeg::kDefaultArtist) {
     grid.SetCell(row, kTitleColumn, TextAfter(kNameSeparator, base));
   }
 }

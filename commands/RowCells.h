@@ -10,9 +10,6 @@ namespace cmds {
 
 using RowTexts = std::array<std::string, kColumnCount>;
 
-// The marker the record holds in the texts of a file without a tag.
-inline constexpr const char* kNoTagMarker = "[notag]";
-
 // The cells of a file row for the record right after the analysis of `path`: the path as given,
 // then the tag texts as UTF-8. Album and comment stay empty when they hold the no-tag marker.
 RowTexts RowFromRecord(const std::string& path, const mpeg::TMPEGAudio& audio);

@@ -56,6 +56,9 @@ int main(int argc, char* argv[]) {
 
   QApplication application(argc, argv);  // takes Qt's own options (-platform...) out first
   SetApplicationNames();
+  if (!InstallQtFrench(application)) {
+    qWarning("Qt's French translation (qtbase_fr) is missing: Qt's own texts stay in English.");
+  }
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("merlivaid3")));
   const QStringList files = FilesOfCommandLine(application);
   mpeg::SetLocale(LocaleFromQt(QLocale::system()));

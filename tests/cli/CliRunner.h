@@ -17,6 +17,12 @@ CliResult RunCli(const std::vector<std::string>& args);
 // The same with stderr on a pseudo-terminal, as when a user runs it by hand.
 CliResult RunCliWithTerminal(const std::vector<std::string>& args);
 
+// Both stdout and stderr on one pseudo-terminal: everything lands in `err`, in order.
+CliResult RunCliOnTerminal(const std::vector<std::string>& args);
+
+// stdout written to `path` (a device such as /dev/full); `out` stays empty.
+CliResult RunCliWithStdout(const std::vector<std::string>& args, const std::string& path);
+
 // Lines of `text`, each without its '\n'.
 std::vector<std::string> Lines(const std::string& text);
 

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "CliRunner.h"
-#include "TestFiles.h"
+#include "MpegBytes.h"
+#include "ScratchFiles.h"
+#include "TagBytes.h"
 
 namespace clitest {
 
@@ -18,14 +20,14 @@ class CliTest : public ::testing::Test {
  protected:
   // Copies a fixture of tests/data into the folder under `name`; returns its path.
   std::string Copy(const std::string& fixture, const std::string& name) {
-    return Write(name, testfiles::Fixture(fixture));
+    return Write(name, testsupport::Fixture(fixture));
   }
   std::string Write(const std::string& name, const std::string& bytes) {
     const std::string path = dir_.File(name);
-    testfiles::WriteFile(path, bytes);
+    testsupport::WriteFile(path, bytes);
     return path;
   }
-  std::string Read(const std::string& path) { return testfiles::ReadFile(path); }
+  std::string Read(const std::string& path) { return testsupport::ReadFile(path); }
   std::string Folder() const { return dir_.Path(); }
 
   static std::string ErrorLine(const std::string& path, const std::string& reason) {
@@ -33,7 +35,7 @@ class CliTest : public ::testing::Test {
   }
 
  private:
-  testfiles::TempDir dir_;
+  testsupport::TempDir dir_;
 };
 
 }  // namespace clitest

@@ -8,8 +8,8 @@
 namespace clitest {
 namespace {
 
-using testfiles::ParseTag;
-using testfiles::Tag;
+using testsupport::ParseTag;
+using testsupport::Tag;
 
 class SetTest : public CliTest {
  protected:
@@ -134,7 +134,7 @@ TEST_F(SetTest, TextsGoIntoTheTagAsLatin1AndAreCut) {
   EXPECT_EQ(tag.year, "1999");
 }
 
-TEST_F(SetTest, ValueALatin1TagCannotHoldIsRefusedForEachFile) {
+TEST_F(SetTest, ValueALatin1TagCannotHoldIsOneUsageError) {
   const std::string a = Copy(kTagged, "a.mp3");
   const std::string b = Copy(kUntagged, "b.mp3");
   const std::string beforeA = Read(a);
@@ -142,17 +142,17 @@ TEST_F(SetTest, ValueALatin1TagCannotHoldIsRefusedForEachFile) {
 
   const CliResult r = RunCli({"set", "--album", "Tokyo", "--title", "5 \u20ac", a, b});
 
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 2);
   const std::vector<std::string> lines = Lines(r.err);
-  ASSERT_EQ(lines.size(), 2u) << r.err;
-  EXPECT_EQ(lines[0].rfind("merlivaid3-cli: " + a + ": ", 0), 0u) << lines[0];
-  EXPECT_EQ(lines[1].rfind("merlivaid3-cli: " + b + ": ", 0), 0u) << lines[1];
+  ASSERT_EQ(lines.size(), 1u) << r.err;
+  EXPECT_EQ(lines[0].rfind("merlivaid3-cli: set: the title holds ", 0), 0u) << lines[0];
   EXPECT_NE(lines[0].find("\"\u20ac\""), std::string::npos) << lines[0];
   EXPECT_EQ(Read(a), beforeA);
   EXPECT_EQ(Read(b), beforeB);
 
   const CliResult notUtf8 = RunCli({"set", "--comment", "caf\xE9", a});
-  EXPECT_EQ(notUtf8.status, 1);
+  EXPECT_EQ(notUtf8.status, 2);
+  EXPECT_EQ(Lines(notUtf8.err).size(), 1u) << notUtf8.err;
   EXPECT_NE(notUtf8.err.find("0xE9"), std::string::npos) << notUtf8.err;
   EXPECT_EQ(Read(a), beforeA);
 }
@@ -172,7 +172,7 @@ TEST_F(SetTest, FailingFilesAreReportedAndTheOthersWritten) {
                        ErrorLine(folder, "not a regular file"));
   EXPECT_EQ(Read(notes), std::string(500, 'x')) << "no tag goes into a file without audio";
   EXPECT_EQ(ParseTag(Read(good)).title, "T");
-  EXPECT_FALSE(testfiles::FileExists(missing));
+  EXPECT_FALSE(testsupport::FileExists(missing));
 }
 
 // The record holds at most 255 bytes of a path: a cut path would name another file.
@@ -180,16 +180,16 @@ TEST_F(SetTest, LongPathNeverReachesTheFileItsCutFormNames) {
   const std::string deep = Folder() + "/" + std::string(200, 'd');
   ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
   const std::string path = deep + "/" + std::string(100, 'f') + ".mp3";
-  testfiles::WriteFile(path, testfiles::Fixture(kUntagged));
+  testsupport::WriteFile(path, testsupport::Fixture(kUntagged));
   const std::string cut = path.substr(0, 255);
-  testfiles::WriteFile(cut, testfiles::Fixture(kUntagged));
+  testsupport::WriteFile(cut, testsupport::Fixture(kUntagged));
 
   const CliResult r = RunCli({"set", "--title", "T", path});
 
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, ErrorLine(path, "path longer than 255 bytes"));
-  EXPECT_EQ(Read(cut), testfiles::Fixture(kUntagged));
-  EXPECT_EQ(Read(path), testfiles::Fixture(kUntagged));
+  EXPECT_EQ(Read(cut), testsupport::Fixture(kUntagged));
+  EXPECT_EQ(Read(path), testsupport::Fixture(kUntagged));
 }
 
 }  // namespace

@@ -31,10 +31,10 @@ TagTextResult ToTagText(std::string_view utf8, std::string_view field) {
 std::string ToTerminal(std::string_view latin1) {
   std::string text = mpeg::Latin1ToUtf8(latin1);
   std::replace(text.begin(), text.end(), '\0', ' ');
-  return EscapeControls(text);
+  return EscapeControls(text, true);
 }
 
-std::string EscapeControls(std::string_view utf8) {
+std::string EscapeControls(std::string_view utf8, bool keepLineBreaks) {
   std::string out;
   out.reserve(utf8.size());
   const auto hex = [&out](unsigned code) {
@@ -45,7 +45,9 @@ std::string EscapeControls(std::string_view utf8) {
   for (std::size_t i = 0; i < utf8.size(); ++i) {
     const auto byte = static_cast<unsigned char>(utf8[i]);
     const auto next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0u;
-    if (byte == '\n') {
+    if (keepLineBreaks && (byte == '\n' || byte == '\r')) {
+      out += static_cast<char>(byte);
+    } else if (byte == '\n') {
       out += "\\n";
     } else if (byte == '\r') {
       out += "\\r";

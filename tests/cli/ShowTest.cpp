@@ -158,16 +158,16 @@ TEST_F(ShowTest, JsonYearKeepsItsZeroBytesAndAGenreWithoutNameIsEmpty) {
 }
 
 TEST_F(ShowTest, ControlCharactersOfTagsAndNamesAreEscaped) {
-  std::string tag(128, '\0');
-  tag.replace(0, 3, "TAG");
-  tag.replace(3, 12, "red\x1b[31m\nfake");
-  const std::string path = Write("line\nbreak.mp3", testsupport::Fixture(kUntagged) + tag);
+  // Nothing of a tag or a name can drive the terminal; line breaks stay a template's own.
+  const std::string path = Write(
+      "esc\x1b[2J.mp3", testsupport::Fixture(kUntagged) + TagBytes(Tag{"red\x1b[31m\x9b", "A"}));
   const CliResult r = RunCli({"show", "--format", "%FN,T%|%T,T%", path});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "line\\nbreak.mp3|red\\x1b[31m\\nfake\n");
+  EXPECT_EQ(r.out, "esc\\x1b[2J.mp3|red\\x1b[31m\\x9b\n");
 
-  const CliResult missing = RunCli({"show", Folder() + "/gone\x1b.mp3"});
-  EXPECT_EQ(missing.err, ErrorLine(Folder() + "/gone\\x1b.mp3", std::strerror(ENOENT)));
+  // Error lines and the other commands' lines escape line breaks too.
+  const CliResult missing = RunCli({"show", Folder() + "/gone\n\x1b.mp3"});
+  EXPECT_EQ(missing.err, ErrorLine(Folder() + "/gone\\n\\x1b.mp3", std::strerror(ENOENT)));
 }
 
 TEST_F(ShowTest, JsonOfAFileNameThatIsNotUtf8StaysValidJson) {
@@ -225,7 +225,7 @@ TEST_F(ShowTest, AStreamThatFailsAfterItsFirstFrameSaysWhy) {
 
   EXPECT_EQ(r.status, 1);
   // Both are shown with the stream fields of their frame, and neither is "no frame found".
-  EXPECT_EQ(r.out, "single.mp3 128\nflagless.mp3 -1\n");
+  EXPECT_EQ(r.out, "single.mp3 128\nflagless.mp3 VBR\n");
   EXPECT_EQ(r.err, ErrorLine(single, "MPEG audio frame cut short by the end of the file") +
                        ErrorLine(flagless, "Xing header without a frame count"));
 }

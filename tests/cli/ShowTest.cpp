@@ -159,8 +159,8 @@ TEST_F(ShowTest, JsonYearKeepsItsZeroBytesAndAGenreWithoutNameIsEmpty) {
 
 TEST_F(ShowTest, ControlCharactersOfTagsAndNamesAreEscaped) {
   // Nothing of a tag or a name can drive the terminal; line breaks stay a template's own.
-  const std::string path = Write(
-      "esc\x1b[2J.mp3", testsupport::Fixture(kUntagged) + TagBytes(Tag{"red\x1b[31m\x9b", "A"}));
+  const std::string path =
+      Write("esc\x1b[2J.mp3", testsupport::Fixture(kUntagged) + TagBytes("red\x1b[31m\x9b", "A"));
   const CliResult r = RunCli({"show", "--format", "%FN,T%|%T,T%", path});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "esc\\x1b[2J.mp3|red\\x1b[31m\\x9b\n");

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "TestFiles.h"
+#include "MpegBytes.h"
+#include "ScratchFiles.h"
+#include "TagBytes.h"
 #include "commands/ExportList.h"
 #include "commands/ExportTemplate.h"
 #include "mpegmodel/MpegModel.h"

@@ -11,7 +11,7 @@
 #include "commands/ExportTemplate.h"
 #include "mpegmodel/MpegModel.h"
 
-namespace testfiles {
+namespace testsupport {
 namespace {
 
 // Three files in music/: two by the same artist on "Album A" around one on "Album B" whose tag
@@ -196,4 +196,4 @@ TEST(ExportTemplate, DocumentsAreReadOrRefusedWithTheLineAtFault) {
 }
 
 }  // namespace
-}  // namespace testfiles
+}  // namespace testsupport

@@ -11,7 +11,8 @@
 namespace {
 
 void SetApplicationNames() {
-  QCoreApplication::setApplicationName(QStringLiteral("MerlivaID3"));
+  QCoreApplication::setApplicationName(QString::fromUtf8(
+      mpeg::kProgramName.data(), static_cast<qsizetype>(mpeg::kProgramName.size())));
   QCoreApplication::setApplicationVersion(QStringLiteral(MERLIVA_VERSION));
 }
 

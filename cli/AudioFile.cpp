@@ -1,5 +1,6 @@
 #include "cli/AudioFile.h"
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -51,19 +52,32 @@ LoadResult AudioFile::Load(const std::string& path) {
     reason_ = kNoFrame;  // 5 bytes or less: nothing was read, nothing to fail
     return LoadResult::kNoFrame;
   }
-  reason_ = DiagnoseFailure(fullPath);
-  return reason_ == kNoFrame ? LoadResult::kNoFrame : LoadResult::kFailed;
+  reason_ = FaultReason(audio_);
+  const mpeg::AnalysisFault fault = audio_.LastFault();
+  const bool read =
+      fault != mpeg::AnalysisFault::kMissing && fault != mpeg::AnalysisFault::kNotOpened;
+  return read ? LoadResult::kNoFrame : LoadResult::kFailed;
 }
 
-// The handler is told that an analysis failed, not why: the file system says which it was.
-std::string AudioFile::DiagnoseFailure(const std::string& fullPath) const {
-  auto& files = mpeg::platform::Files();
-  if (!files.Exists(fullPath)) return SystemMessage(ENOENT);
-  std::error_code ec;
-  const auto status = std::filesystem::status(fullPath, ec);
-  if (!ec && !std::filesystem::is_regular_file(status)) return "not a regular file";
-  int error = 0;
-  if (files.Open(fullPath, false, error) == nullptr) return SystemMessage(error);
+std::string FaultReason(const mpeg::TMPEGAudio& audio) {
+  using mpeg::AnalysisFault;
+  const int error = audio.LastErrorNumber();
+  switch (audio.LastFault()) {
+    case AnalysisFault::kNotOpened:
+      // The model opens only regular files and says so with these two.
+      if (error == EISDIR || error == EINVAL) return "not a regular file";
+      return SystemMessage(error);
+    case AnalysisFault::kMissing:
+    case AnalysisFault::kReadFailed:
+      return SystemMessage(error);
+    case AnalysisFault::kFrameCut:
+      return "MPEG audio frame cut short by the end of the file";
+    case AnalysisFault::kXingWithoutFrames:
+      return "Xing header without a frame count";
+    case AnalysisFault::kNone:
+    case AnalysisFault::kNoFrame:
+      break;
+  }
   return kNoFrame;
 }
 

@@ -9,7 +9,7 @@ namespace cli {
 // What reading a file gave.
 enum class LoadResult {
   kOk,       // a confirmed MPEG audio stream
-  kNoFrame,  // the file was read but holds no confirmed frame: its facts are known
+  kNoFrame,  // the file was opened but gave no confirmed stream: its facts are known
   kFailed,   // missing, not a regular file, not openable, or a path the record cannot hold
 };
 
@@ -32,8 +32,6 @@ class AudioFile {
   const mpeg::TMPEGAudio& Record() const { return audio_; }
 
  private:
-  std::string DiagnoseFailure(const std::string& fullPath) const;
-
   mpeg::TMPEGAudio audio_;
   bool analysisFailed_ = false;
   std::string reason_;
@@ -41,5 +39,8 @@ class AudioFile {
 
 // The system's message for an error number.
 std::string SystemMessage(int errorCode);
+
+// Why the record's last analysis gave no confirmed stream, as the error line says it.
+std::string FaultReason(const mpeg::TMPEGAudio& audio);
 
 }  // namespace cli

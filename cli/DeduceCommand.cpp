@@ -5,6 +5,7 @@
 #include "cli/FileGrid.h"
 #include "cli/FitReport.h"
 #include "cli/Reporter.h"
+#include "cli/TagText.h"
 #include "cli/TagWrite.h"
 #include "commands/DeducePattern.h"
 #include "commands/DeduceTags.h"
@@ -39,7 +40,8 @@ LatinEdit ToEdit(const FileGrid& grid, int row, const std::string& path, Reporte
     if (!grid.WasSet(row, text.column)) continue;
     const textfit::Fitted fitted = textfit::FitLatin1(grid.Cell(row, text.column), text.room);
     text.target = fitted.latin1;
-    if (fitted.Altered()) reporter.Note(path + ": " + text.name + " stored as " + StoredAs(fitted));
+    if (fitted.Altered())
+      reporter.Note(EscapeControls(path) + ": " + text.name + " stored as " + StoredAs(fitted));
   }
   return edit;
 }
@@ -82,9 +84,9 @@ int Deduce(const DeduceOptions& options) {
     }
     const bool deduced = AnySet(grid, row, columns);
     if (deduced) {
-      std::cout << path;
-      for (const int column : columns) std::cout << '\t' << grid.Cell(row, column);
-      std::cout << '\n';
+      std::string line = EscapeControls(path);
+      for (const int column : columns) line += '\t' + EscapeControls(grid.Cell(row, column));
+      reporter.Line(line);
     }
     if (loaded == LoadResult::kNoFrame) {
       // Shown like any name, but no tag goes into a file that holds no MPEG audio.

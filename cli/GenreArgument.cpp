@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "mpegmodel/AudioData.h"
 #include "mpegmodel/Genres.h"
 #include "mpegmodel/Latin1.h"
 
@@ -18,7 +19,7 @@ std::optional<std::uint8_t> ParseGenre(const std::string& utf8) {
     return static_cast<std::uint8_t>(code);
   }
   const std::uint8_t code = mpeg::GenreIndex(mpeg::Utf8ToLatin1(utf8));
-  if (code == 255) return std::nullopt;  // no name of the list
+  if (code == mpeg::kNoGenre) return std::nullopt;  // no name of the list
   return code;
 }
 

@@ -1,17 +1,29 @@
 #include "cli/JsonRecord.h"
 
+#include <sys/stat.h>
+
+#include <ctime>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "mpegmodel/Latin1.h"
+#include "mpegmodel/TextUtils.h"
 
 namespace cli {
 
 namespace {
 
-// The year is kept as the tag stores it, zero bytes included; as a text it ends at the first.
-std::string_view UpToZero(std::string_view text) {
-  return text.substr(0, text.find('\0'));
+// The file's last modification, local time, ISO 8601 with the offset ("2024-03-05T14:07:09+01:00");
+// empty when the file cannot be asked.
+std::string ModifiedTime(const std::string& path) {
+  struct stat info {};
+  struct tm local {};
+  if (::stat(path.c_str(), &info) != 0 || localtime_r(&info.st_mtime, &local) == nullptr) return {};
+  char text[40];
+  if (std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local) == 0) return {};
+  std::string iso = text;
+  iso.insert(iso.size() - 2, ":");  // +0100 -> +01:00
+  return iso;
 }
 
 nlohmann::ordered_json Text(const std::optional<std::string>& text) {
@@ -51,9 +63,10 @@ std::string JsonRecordLine(const mpeg::TMPEGAudio& audio,
   j["Title"] = text(d.Title.str());
   j["Artist"] = text(d.Artist.str());
   j["Album"] = text(d.Album.str());
-  j["Year"] = text(UpToZero(d.Year.str()));
+  j["Year"] = text(d.Year.str());  // all four bytes, zero bytes as \u0000
   j["Comment"] = text(d.Comment.str());
   j["GenreNr"] = d.GenreNr;
+  j["GenreName"] = text(mpeg::TrimBoth(audio.GenreText()));
   j["Track"] = d.Track;
   j["Duration"] = d.Duration;
   j["Length"] = d.Length;
@@ -73,6 +86,8 @@ std::string JsonRecordLine(const mpeg::TMPEGAudio& audio,
   j["FirstFramePos"] = audio.FirstFramePos();
   j["HasTag"] = audio.HasTag();
   j["IsValid"] = audio.IsValid();
+  j["FileModified"] = ModifiedTime(d.FileName);
+  j["FileSize"] = audio.FileSize();
   j["ID3v2"] = Id3v2Object(v2);
   return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }

@@ -3,6 +3,7 @@
 #include "cli/JournalCommands.h"
 #include "cli/JournalText.h"
 #include "cli/Reporter.h"
+#include "cli/TagText.h"
 
 namespace cli {
 
@@ -11,7 +12,7 @@ void RecoverAbandoned(journal::Installation& journal) {
   try {
     for (const auto& [command, outcomes] : journal.Get()->RecoverAbandoned(journal.Inner())) {
       for (const journal::FileOutcome& file : outcomes) {
-        std::cerr << kProgramName << ": " << file.path << ": "
+        std::cerr << kProgramName << ": " << EscapeControls(file.path) << ": "
                   << (file.reverted ? "put back as it was before the interrupted "
                                     : "could not be put back as it was before the interrupted ")
                   << Describe(command) << (file.reverted ? "" : ": " + file.reason) << '\n';

@@ -45,7 +45,7 @@ void ShowPlan(const FileGrid& grid, const cmds::NameRule& rule, Reporter& report
   for (const cmds::PlannedRename& entry : cmds::PlanRenames(grid, rule)) {
     switch (entry.outcome) {
       case cmds::RenameOutcome::kRename:
-        std::cout << entry.oldPath << " \u2192 " << entry.newPath << '\n';
+        reporter.Line(EscapeControls(entry.oldPath) + " \u2192 " + EscapeControls(entry.newPath));
         break;
       case cmds::RenameOutcome::kUnchanged:
         break;

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "cli/StopSignals.h"
+#include "cli/TagText.h"
 
 namespace cli {
 
@@ -20,7 +21,8 @@ constexpr std::size_t kProgressStep = 64;
 
 Reporter::Reporter(std::size_t fileCount)
     : fileCount_(fileCount),
-      showProgress_(fileCount > kProgressThreshold && isatty(STDERR_FILENO) == 1) {}
+      showProgress_(fileCount > kProgressThreshold && isatty(STDERR_FILENO) == 1),
+      stdoutIsTerminal_(isatty(STDOUT_FILENO) == 1) {}
 
 Reporter::~Reporter() {
   ClearProgress();
@@ -31,7 +33,12 @@ void Reporter::Fail(const std::string& path, const std::string& reason) {
   ClearProgress();
   // Flush what stdout holds first, so that a shared terminal shows lines in their order.
   std::cout.flush();
-  std::cerr << kProgramName << ": " << path << ": " << reason << '\n';
+  std::cerr << kProgramName << ": " << EscapeControls(path) << ": " << reason << '\n';
+}
+
+void Reporter::Line(const std::string& text) {
+  if (stdoutIsTerminal_) ClearProgress();
+  std::cout << text << '\n';
 }
 
 void Reporter::Note(const std::string& text) {

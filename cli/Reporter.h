@@ -19,9 +19,12 @@ class Reporter {
   Reporter(const Reporter&) = delete;
   Reporter& operator=(const Reporter&) = delete;
 
+  // `path` is shown with its control characters escaped.
   void Fail(const std::string& path, const std::string& reason);
   // A line on stderr that does not fail the run: "text", as given.
   void Note(const std::string& text);
+  // A line of output on stdout; on a terminal the progress line goes first.
+  void Line(const std::string& text);
   // Called once a file is done, failed or not.
   void FileDone();
   // Whether a stop signal came (see StopSignals.h): the command leaves before the next file.
@@ -36,6 +39,7 @@ class Reporter {
   std::size_t done_ = 0;
   std::size_t failures_ = 0;
   bool showProgress_;
+  bool stdoutIsTerminal_;
   bool progressShown_ = false;
   bool stopped_ = false;
 };

@@ -3,6 +3,7 @@
 #include "cli/AudioFile.h"
 #include "cli/Commands.h"
 #include "cli/FitReport.h"
+#include "cli/ReadAhead.h"
 #include "cli/Reporter.h"
 #include "cli/TagWrite.h"
 #include "textfit/FitText.h"
@@ -86,9 +87,12 @@ int Set(const SetOptions& options) {
     return kExitUsage;
   }
   Reporter reporter(options.files.size());
+  ReadAhead readAhead(options.files);
   AudioFile file;
-  for (const std::string& path : options.files) {
+  for (std::size_t i = 0; i < options.files.size(); ++i) {
+    const std::string& path = options.files[i];
     if (reporter.Stopped()) break;
+    readAhead.Reached(i);
     if (file.Load(path) != LoadResult::kOk) {
       reporter.Fail(path, file.Reason());
     } else if (std::string error = WriteTag(file, fitter.For(file.Record())); !error.empty()) {

@@ -3,6 +3,7 @@
 #include "cli/AudioFile.h"
 #include "cli/Commands.h"
 #include "cli/JsonRecord.h"
+#include "cli/ReadAhead.h"
 #include "cli/Reporter.h"
 #include "cli/TagText.h"
 #include "id3v2/Id3v2Reader.h"
@@ -59,16 +60,19 @@ int Show(const ShowOptions& options) {
   }
 
   Reporter reporter(options.files.size());
+  ReadAhead readAhead(options.files);
   AudioFile file;
-  for (const std::string& path : options.files) {
+  for (std::size_t i = 0; i < options.files.size(); ++i) {
+    const std::string& path = options.files[i];
+    readAhead.Reached(i);
     const LoadResult result = file.Load(path);
     if (result != LoadResult::kFailed) {
       if (options.json) {
         const mpeg::TMPEGAudio& audio = file.Record();
-        std::cout << JsonRecordLine(audio, id3v2::ReadFile(audio.FileName(), audio.Id3v2Length()))
-                  << '\n';
+        reporter.Line(
+            JsonRecordLine(audio, id3v2::ReadFile(audio.FileName(), audio.Id3v2Length())));
       } else {
-        std::cout << ToTerminal(file.Record().ExpandMacros(tmpl)) << '\n';
+        reporter.Line(ToTerminal(file.Record().ExpandMacros(tmpl)));
       }
     }
     // A file without a frame is still shown: its facts are known, only the stream is not.

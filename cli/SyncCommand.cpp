@@ -50,17 +50,17 @@ std::string Marked(const std::string& latin1, const std::optional<textfit::Fitte
 }
 
 // PATH, title, artist, album, year, comment, genre, track: the tag as it would be written.
-void PrintPlan(const std::string& path, const mpeg::TMPEGAudio& audio, const id3v2::V1Fields& v1) {
+void PrintPlan(const std::string& path, const mpeg::TMPEGAudio& audio, const id3v2::V1Fields& v1,
+               Reporter& reporter) {
   const mpeg::TAudioData& d = audio.Data();
   const std::uint8_t genre = d.GenreNr;
   const std::string genreText = genre < mpeg::kGenreCount
                                     ? mpeg::GenreName(genre) + " (" + std::to_string(genre) + ")"
                                     : std::to_string(genre);
-  std::cout << path << '\t' << Marked(d.Title, v1.title) << '\t' << Marked(d.Artist, v1.artist)
-            << '\t' << Marked(d.Album, v1.album) << '\t'
-            << Marked(d.Year.str().substr(0, d.Year.str().find('\0')), v1.year) << '\t'
-            << Marked(d.Comment, v1.comment) << '\t' << genreText << '\t'
-            << static_cast<int>(d.Track) << '\n';
+  reporter.Line(EscapeControls(path) + '\t' + Marked(d.Title, v1.title) + '\t' +
+                Marked(d.Artist, v1.artist) + '\t' + Marked(d.Album, v1.album) + '\t' +
+                Marked(d.Year.str().substr(0, d.Year.str().find('\0')), v1.year) + '\t' +
+                Marked(d.Comment, v1.comment) + '\t' + genreText + '\t' + std::to_string(d.Track));
 }
 
 }  // namespace
@@ -78,7 +78,7 @@ int SyncFromV2(const SyncOptions& options) {
     mpeg::TMPEGAudio& audio = file.Record();
     const auto v2 = id3v2::ReadFile(audio.FileName(), audio.Id3v2Length());
     if (!v2) {
-      reporter.Note(path + ": no ID3v2 tag; left as it is");
+      reporter.Note(EscapeControls(path) + ": no ID3v2 tag; left as it is");
       reporter.FileDone();
       continue;
     }
@@ -87,12 +87,12 @@ int SyncFromV2(const SyncOptions& options) {
     const Plan plan = PlanFor(v1);
     if (options.dryRun) {
       ApplyEdit(audio, plan.edit);  // in memory: shows the whole tag as it would be
-      PrintPlan(path, audio, v1);
+      PrintPlan(path, audio, v1, reporter);
     } else if (std::string error = WriteTag(file, plan.edit); !error.empty()) {
       reporter.Fail(path, error);
     } else {
       for (const auto& [field, fitted] : plan.altered) {
-        reporter.Note(path + ": " + field + " stored as " + StoredAs(fitted));
+        reporter.Note(EscapeControls(path) + ": " + field + " stored as " + StoredAs(fitted));
       }
     }
     reporter.FileDone();

@@ -31,7 +31,36 @@ TagTextResult ToTagText(std::string_view utf8, std::string_view field) {
 std::string ToTerminal(std::string_view latin1) {
   std::string text = mpeg::Latin1ToUtf8(latin1);
   std::replace(text.begin(), text.end(), '\0', ' ');
-  return text;
+  return EscapeControls(text, true);
+}
+
+std::string EscapeControls(std::string_view utf8, bool keepLineBreaks) {
+  std::string out;
+  out.reserve(utf8.size());
+  const auto hex = [&out](unsigned code) {
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\x%02x", code);
+    out += escaped;
+  };
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    const auto next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0u;
+    if (keepLineBreaks && (byte == '\n' || byte == '\r')) {
+      out += static_cast<char>(byte);
+    } else if (byte == '\n') {
+      out += "\\n";
+    } else if (byte == '\r') {
+      out += "\\r";
+    } else if ((byte < 0x20 && byte != '\t') || byte == 0x7F) {
+      hex(byte);
+    } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {  // U+0080 to U+009F
+      hex(next);
+      ++i;
+    } else {
+      out += static_cast<char>(byte);
+    }
+  }
+  return out;
 }
 
 }  // namespace cli

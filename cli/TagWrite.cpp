@@ -14,7 +14,7 @@ void StartEmptyTag(mpeg::TMPEGAudio& audio) {
   audio.SetAlbum("");
   audio.SetYear("");
   audio.SetComment("");
-  audio.SetGenreNr(255);
+  audio.SetGenreNr(mpeg::kNoGenre);
   audio.SetTrack(0);
 }
 

@@ -16,12 +16,41 @@
 
 namespace {
 
-constexpr const char* kVersion = "MerlivaID3 1.2";
+// The words before the first "--" go to the parser; those after it are files whatever they
+// look like, added to the files of the subcommand given.
+struct SplitArguments {
+  std::vector<std::string> words;
+  std::vector<std::string> files;
+};
 
-// A text option that may be given empty: whether it was given at all is what counts.
-CLI::Option* AddText(CLI::App& app, const std::string& name, std::string& value,
-                     const std::string& help) {
-  return app.add_option(name, value, help);
+SplitArguments Split(int argc, char** argv) {
+  SplitArguments split;
+  bool marked = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (!marked && word == "--") {
+      marked = true;
+    } else {
+      (marked ? split.files : split.words).push_back(word);
+    }
+  }
+  return split;
+}
+
+// One line naming the bad word; CLI11 says "A subcommand is required" for any first word it
+// does not know.
+void ReportParseError(const CLI::ParseError& e, const std::vector<std::string>& words,
+                      bool subcommandGiven) {
+  std::string message = e.what();
+  if (!subcommandGiven && !words.empty()) {
+    const std::string& first = words.front();
+    if (first.rfind('-', 0) == 0) {
+      message = "unknown option \"" + first + "\"";
+    } else {
+      message = "unknown subcommand \"" + first + "\"";
+    }
+  }
+  cli::UsageError(message + " (see --help)");
 }
 
 // Runs a command that changes files: one entry of the journal, stopped between two files by
@@ -49,7 +78,7 @@ int RunWriting(journal::Installation& journal, const std::string& name, Command 
 
 int Run(int argc, char** argv, journal::Installation& journal) {
   CLI::App app{"Reads and writes the ID3v1 tags of MPEG audio files.", cli::kProgramName};
-  app.set_version_flag("--version", kVersion);
+  app.set_version_flag("--version", std::string(mpeg::kProgramVersion));
   app.require_subcommand(1);
   app.footer(
       "Exit status: 0 when every file succeeded, 1 when some failed (one line each on stderr:\n"
@@ -73,12 +102,12 @@ int Run(int argc, char** argv, journal::Installation& journal) {
   int track = 0;
   CLI::App* setCmd = app.add_subcommand(
       "set", "Change the named fields and save the tag; the others stay as the file has them");
-  CLI::Option* titleOpt = AddText(*setCmd, "--title", title, "Title (fitted into 30 bytes)");
-  CLI::Option* artistOpt = AddText(*setCmd, "--artist", artist, "Artist (fitted into 30 bytes)");
-  CLI::Option* albumOpt = AddText(*setCmd, "--album", album, "Album (fitted into 30 bytes)");
-  CLI::Option* yearOpt = AddText(*setCmd, "--year", year, "Year (fitted into 4 bytes)");
+  CLI::Option* titleOpt = setCmd->add_option("--title", title, "Title (fitted into 30 bytes)");
+  CLI::Option* artistOpt = setCmd->add_option("--artist", artist, "Artist (fitted into 30 bytes)");
+  CLI::Option* albumOpt = setCmd->add_option("--album", album, "Album (fitted into 30 bytes)");
+  CLI::Option* yearOpt = setCmd->add_option("--year", year, "Year (fitted into 4 bytes)");
   CLI::Option* commentOpt =
-      AddText(*setCmd, "--comment", comment, "Comment (fitted into 30 bytes, 28 beside a track)");
+      setCmd->add_option("--comment", comment, "Comment (fitted into 30 bytes, 28 beside a track)");
   CLI::Option* genreOpt =
       setCmd->add_option("--genre", genre, "Genre: a name of the list (exact), or a code 0-255");
   CLI::Option* trackOpt =
@@ -146,11 +175,32 @@ int Run(int argc, char** argv, journal::Installation& journal) {
   CLI::Option* undoIdOpt =
       undoCmd->add_option("--id", undoId, "Undo this command of the history instead");
 
+  SplitArguments split = Split(argc, argv);
+  const std::vector<std::pair<CLI::App*, std::vector<std::string>*>> fileLists{
+      {showCmd, &show.files},     {setCmd, &set.files},       {stripCmd, &stripFiles},
+      {deduceCmd, &deduce.files}, {renameCmd, &rename.files}, {exportCmd, &exportList.files},
+      {syncCmd, &sync.files},     {numberCmd, &number.files}, {macrosCmd, nullptr},
+      {genresCmd, nullptr},       {historyCmd, nullptr},      {undoCmd, nullptr}};
+  if (!split.files.empty()) {
+    for (const auto& [command, files] : fileLists) {
+      if (files != nullptr) command->get_option("FILE")->required(false);
+    }
+  }
   try {
-    app.parse(argc, argv);
+    std::vector<std::string> reversed(split.words.rbegin(), split.words.rend());
+    app.parse(reversed);
   } catch (const CLI::ParseError& e) {
-    const int status = app.exit(e);
-    return status == 0 ? cli::kExitOk : cli::kExitUsage;
+    if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
+    ReportParseError(e, split.words, !app.get_subcommands().empty());
+    return cli::kExitUsage;
+  }
+  for (const auto& [command, files] : fileLists) {
+    if (!command->parsed() || split.files.empty()) continue;
+    if (files == nullptr) {
+      cli::UsageError(command->get_name() + " takes no files (see --help)");
+      return cli::kExitUsage;
+    }
+    files->insert(files->end(), split.files.begin(), split.files.end());
   }
 
   // Whatever a command does, it first puts back the files of one that was interrupted.
@@ -221,15 +271,19 @@ int main(int argc, char** argv) {
   mpeg::MpegModelStartup();
   std::setlocale(LC_ALL, "");
   mpeg::SetLocale(mpeg::LocaleFromCLibrary());
+  int status = cli::kExitSomeFailed;
   try {
     // Every change any command makes goes through the journal.
     journal::Installation journal;
-    const int status = Run(argc, argv, journal);
-    std::cout.flush();
-    return status;
+    status = Run(argc, argv, journal);
   } catch (const std::exception& e) {
     std::cout.flush();
     std::cerr << cli::kProgramName << ": " << e.what() << '\n';
+  }
+  // Output that never arrived is a failure, whatever the files gave.
+  if (!std::cout.flush()) {
+    std::cerr << cli::kProgramName << ": write error\n";
     return cli::kExitSomeFailed;
   }
+  return status;
 }

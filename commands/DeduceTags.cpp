@@ -25,10 +25,10 @@ std::string BaseName(const std::string& path) {
 void DeduceRow(TagGrid& grid, int row, const mpeg::TMPEGAudio& audio, bool allFiles) {
   const std::string base = BaseName(grid.Cell(row, kPathColumn));
   // As in writing, the tests are crossed: the title decides the artist cell and the other way.
-  if (allFiles || audio.TitleText() == kUntitled) {
+  if (allFiles || audio.TitleText() == mpeg::kDefaultTitle) {
     grid.SetCell(row, kArtistColumn, TextBefore(kNameSeparator, base));
   }
-  if (allFiles || audio.ArtistText() == kUnknownArtist) {
+  if (allFiles || audio.ArtistText() == mpeg::kDefaultArtist) {
     grid.SetCell(row, kTitleColumn, TextAfter(kNameSeparator, base));
   }
 }
@@ -50,11 +50,12 @@ bool DeduceRow(TagGrid& grid, int row, const mpeg::TMPEGAudio& audio, bool allFi
     cells[i] = TrackText(*track);
   }
 
-  const bool showsNoTag = audio.TitleText() == kUntitled && audio.ArtistText() == kUnknownArtist;
+  const bool showsNoTag =
+      audio.TitleText() == mpeg::kDefaultTitle && audio.ArtistText() == mpeg::kDefaultArtist;
   for (std::size_t i = 0; i < columns.size(); ++i) {
     bool fill = allFiles || showsNoTag;
-    if (columns[i] == kArtistColumn) fill = allFiles || audio.TitleText() == kUntitled;
-    if (columns[i] == kTitleColumn) fill = allFiles || audio.ArtistText() == kUnknownArtist;
+    if (columns[i] == kArtistColumn) fill = allFiles || audio.TitleText() == mpeg::kDefaultTitle;
+    if (columns[i] == kTitleColumn) fill = allFiles || audio.ArtistText() == mpeg::kDefaultArtist;
     if (fill) grid.SetCell(row, columns[i], cells[i]);
   }
   return true;

@@ -60,8 +60,8 @@ mpeg::TMPEGAudio AsWritten(const TagGrid& grid, int row, const mpeg::TMPEGAudio&
   record.DefaultTitle = "";
   record.DefaultArtist = "";
   ApplyRow(grid, row, record);
-  if (record.Data().Album == kNoTagMarker) record.SetAlbum("");
-  if (record.Data().Comment == kNoTagMarker) record.SetComment("");
+  if (record.Data().Album == mpeg::kNoTagText) record.SetAlbum("");
+  if (record.Data().Comment == mpeg::kNoTagText) record.SetComment("");
   return record;
 }
 

@@ -9,7 +9,7 @@ namespace cmds {
 namespace {
 
 std::string UnlessNoTag(const std::string& text) {
-  return text == kNoTagMarker ? std::string() : mpeg::Latin1ToUtf8(text);
+  return text == mpeg::kNoTagText ? std::string() : mpeg::Latin1ToUtf8(text);
 }
 
 }  // namespace

@@ -11,9 +11,6 @@ namespace cmds {
 
 using RowTexts = std::array<std::string, kColumnCount>;
 
-// The marker the record holds in the texts of a file without a tag.
-inline constexpr const char* kNoTagMarker = "[notag]";
-
 // A track number as its cell shows it: empty for 0 (no track).
 std::string TrackText(int track);
 // The track a cell holds: an empty cell is 0; no value for anything but a number 0-255.

@@ -24,9 +24,9 @@ void ApplyRow(const TagGrid& grid, int row, mpeg::TMPEGAudio& audio) {
   // The placeholder tests are crossed on purpose: a title cell is compared with the artist
   // placeholder and an artist cell with the title placeholder.
   const std::string title = grid.Cell(row, kTitleColumn);
-  if (title != kUnknownArtist) audio.SetTitle(TagText(title, textfit::kTextRoom));
+  if (title != mpeg::kDefaultArtist) audio.SetTitle(TagText(title, textfit::kTextRoom));
   const std::string artist = grid.Cell(row, kArtistColumn);
-  if (artist != kUntitled) audio.SetArtist(TagText(artist, textfit::kTextRoom));
+  if (artist != mpeg::kDefaultTitle) audio.SetArtist(TagText(artist, textfit::kTextRoom));
   const std::string album = grid.Cell(row, kAlbumColumn);
   if (!album.empty()) audio.SetAlbum(TagText(album, textfit::kTextRoom));
   const std::string year = grid.Cell(row, kYearColumn);

@@ -8,10 +8,6 @@
 
 namespace cmds {
 
-// The texts the list shows for a file without a tag.
-inline constexpr const char* kUntitled = "Sans Titre";
-inline constexpr const char* kUnknownArtist = "Artiste Inconnu";
-
 // Lays the cells of file row `row` over the record, which has just analysed the row's file.
 void ApplyRow(const TagGrid& grid, int row, mpeg::TMPEGAudio& audio);
 

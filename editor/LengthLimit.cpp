@@ -8,10 +8,6 @@ TLengthLimit::TLengthLimit(QLineEdit* edit, int maximum)
   connect(edit, &QLineEdit::textEdited, this, &TLengthLimit::OnEdited);
 }
 
-void TLengthLimit::Reset() {
-  before_ = edit_->text();
-}
-
 QString TLengthLimit::Limit(const QString& before, const QString& after, int maximum, int* cursor) {
   if (after.size() <= maximum || after.size() <= before.size()) return after;
   // The edit replaced before[prefix, before.size() - suffix) by after[prefix, after.size() -

@@ -16,8 +16,6 @@ class TLengthLimit : public QObject {
 
   int Maximum() const { return maximum_; }
   void SetMaximum(int maximum) { maximum_ = maximum; }
-  // Call after the program changed the text: it becomes the reference for the next user edit.
-  void Reset();
 
   // The text after a user edit that turned `before` into `after`, the part that would go past
   // `maximum` removed from what the edit inserted.

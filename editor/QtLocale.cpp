@@ -1,6 +1,7 @@
 #include "QtLocale.h"
 
-#include <QRegularExpression>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 namespace {
 
@@ -27,16 +28,6 @@ QString WithoutTimeZone(const QString& pattern) {
   return result.trimmed();
 }
 
-// The first character after the hours of a time pattern.
-char TimeSeparatorOf(const QString& pattern, char fallback) {
-  const qsizetype hours = pattern.indexOf(QRegularExpression("[hH]"));
-  if (hours < 0) return fallback;
-  qsizetype after = hours;
-  while (after < pattern.size() && (pattern[after] == u'h' || pattern[after] == u'H')) ++after;
-  if (after >= pattern.size()) return fallback;
-  return Separator(pattern.mid(after, 1), fallback);
-}
-
 std::string Latin1Pattern(const QString& pattern, const std::string& fallback) {
   for (QChar ch : pattern) {
     if (ch.unicode() > 0xFF) return fallback;
@@ -51,9 +42,19 @@ mpeg::LocaleSettings LocaleFromQt(const QLocale& locale) {
   settings.ThousandSeparator = Separator(locale.groupSeparator(), settings.ThousandSeparator);
   settings.DecimalSeparator = Separator(locale.decimalPoint(), settings.DecimalSeparator);
   const QString longTime = WithoutTimeZone(locale.timeFormat(QLocale::LongFormat));
-  settings.TimeSeparator = TimeSeparatorOf(longTime, settings.TimeSeparator);
   settings.ShortDateFormat =
       Latin1Pattern(locale.dateFormat(QLocale::ShortFormat), settings.ShortDateFormat);
   settings.LongTimeFormat = Latin1Pattern(longTime, settings.LongTimeFormat);
+  settings.TimeSeparator = mpeg::TimeSeparatorOf(settings.LongTimeFormat, settings.TimeSeparator);
   return settings;
+}
+
+bool InstallQtFrench(QCoreApplication& application) {
+  auto* translator = new QTranslator(&application);
+  if (!translator->load(QStringLiteral("qtbase_fr"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  return QCoreApplication::installTranslator(translator);
 }

@@ -5,7 +5,3 @@
 QString GenreName(std::uint8_t code) {
   return QString::fromLatin1(mpeg::GenreName(code));
 }
-
-std::uint8_t GenreIndex(const QString& name) {
-  return mpeg::GenreIndex(name.toLatin1().toStdString());
-}

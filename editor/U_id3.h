@@ -7,5 +7,3 @@
 
 // The name of a code; "Other" for a code without a name.
 QString GenreName(std::uint8_t code);
-// The code whose name equals `name` exactly; 255 when none does.
-std::uint8_t GenreIndex(const QString& name);

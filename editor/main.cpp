@@ -14,7 +14,8 @@
 namespace {
 
 void SetApplicationNames() {
-  QCoreApplication::setApplicationName(QStringLiteral("MerlivaID3"));
+  QCoreApplication::setApplicationName(QString::fromUtf8(
+      mpeg::kProgramName.data(), static_cast<qsizetype>(mpeg::kProgramName.size())));
   QCoreApplication::setApplicationVersion(QStringLiteral(MERLIVA_VERSION));
 }
 
@@ -59,6 +60,9 @@ int main(int argc, char* argv[]) {
 
   QApplication application(argc, argv);  // takes Qt's own options (-platform...) out first
   SetApplicationNames();
+  if (!InstallQtFrench(application)) {
+    qWarning("Qt's French translation (qtbase_fr) is missing: Qt's own texts stay in English.");
+  }
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("merlivaid3")));
   const QStringList files = FilesOfCommandLine(application);
   mpeg::SetLocale(LocaleFromQt(QLocale::system()));

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "BigEndian.h"
 #include "BlockReader.h"
 #include "FormatSniff.h"
 #include "FrameHeader.h"
@@ -20,15 +21,6 @@ namespace {
 
 constexpr std::int64_t kPumpInterval = 300;
 constexpr std::size_t kXingFieldsSize = 116;
-
-bool HasSync(std::uint32_t window) {
-  return (window & 0xFFE00000u) == 0xFFE00000u;
-}
-
-std::uint32_t BigEndian32(const std::uint8_t* bytes) {
-  return static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
-         static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
-}
 
 // Where "Xing" stands, counted from the frame's first byte: after the side information, whose
 // size depends on the version and on whether the frame is mono.
@@ -111,10 +103,13 @@ class AnalysisRun {
   std::int32_t Search(BlockReader& reader);
   bool ThirdFrameAgrees(BlockReader& reader, std::uint32_t first, std::int64_t followerAt,
                         std::uint32_t follower, std::uint16_t followerLength);
+  // Notes why the attempt ends and gives its result.
+  std::int32_t Fail(AnalysisFault fault, int error, std::int32_t result);
   bool ScanForCandidate(BlockReader& reader, std::int64_t& position, std::uint32_t& window,
                         bool cleared, Candidate& candidate);
   void ReadVbrHeader(BlockReader& reader, std::int64_t frame);
   void ReadTag(BlockReader& reader);
+  void AudioBytesDuration();
   void StoreFileFacts();
   void Refill();
 
@@ -137,18 +132,25 @@ class AnalysisRun {
 std::int32_t AnalysisRun::Attempt() {
   refilled_ = false;
   audio_.id3v2Length_ = 0;
+  audio_.lastFault_ = AnalysisFault::kNone;
+  audio_.lastErrorNumber_ = 0;
   if (!platform::Files().Exists(data_.FileName)) {
     data_.Title = "[not found: " + Utf8ToLatin1(platform::NamePart(source_)) + "]";
-    return -1;
+    return Fail(AnalysisFault::kMissing, ENOENT, -1);
   }
   audio_.firstFramePos_ = 0;
   int error = 0;
   const auto file = platform::Files().Open(data_.FileName, false, error);
-  if (!file) return error != 0 ? error : EIO;
+  if (!file) {
+    error = error != 0 ? error : EIO;
+    return Fail(AnalysisFault::kNotOpened, error, error);
+  }
 
   try {
+    errno = 0;
     size_ = file->Size();
-    if (size_ < 0) return -1;
+    if (size_ < 0) return Fail(AnalysisFault::kReadFailed, errno != 0 ? errno : EIO, -1);
+    audio_.fileSize_ = size_;
     if (size_ <= 5) return 0;
     fileDate_ = file->DosDate();
     volumeLabel_ = platform::VolumeLabelOf(data_.FileName);
@@ -158,10 +160,17 @@ std::int32_t AnalysisRun::Attempt() {
     const std::int32_t result = Search(reader);
     file->Close();
     audio_.RefreshDisplayText();
+    if (result != 0) audio_.lastFault_ = AnalysisFault::kNoFrame;
     return result;
-  } catch (const ReadFailure&) {
-    return -1;
+  } catch (const ReadFailure& failure) {
+    return Fail(failure.error != 0 ? AnalysisFault::kReadFailed : failure.fault, failure.error, -1);
   }
+}
+
+std::int32_t AnalysisRun::Fail(AnalysisFault fault, int error, std::int32_t result) {
+  audio_.lastFault_ = fault;
+  audio_.lastErrorNumber_ = error;
+  return result;
 }
 
 std::int32_t AnalysisRun::Search(BlockReader& reader) {
@@ -194,7 +203,7 @@ std::int32_t AnalysisRun::Search(BlockReader& reader) {
       const std::int64_t followerAt = frame + candidate.frameLength;
       if (!reader.TryWordAt(followerAt, follower)) {
         DecodeFrameHeader(window, data_);
-        throw ReadFailure{};
+        throw ReadFailure{0, AnalysisFault::kFrameCut};
       }
       // Away from where a stream begins, two frames are too easily met by chance in other
       // data: a third one of the same stream must follow.
@@ -206,6 +215,7 @@ std::int32_t AnalysisRun::Search(BlockReader& reader) {
         result = 0;
         ReadVbrHeader(reader, frame);
         ReadTag(reader);
+        AudioBytesDuration();
       } else {
         Refill();
         position = frame + 1;
@@ -246,7 +256,7 @@ bool AnalysisRun::ScanForCandidate(BlockReader& reader, std::int64_t& position,
   for (;;) {
     // Decoding a window without sync bits only clears the stream fields, so once they are
     // clear such windows need no decoding; a rejected header with sync bits sets some of them.
-    if (HasSync(window)) {
+    if (HasFrameSync(window)) {
       if (PeekFrameHeader(window, data_, candidate.frameLength, candidate.errorProt)) return true;
       DecodeFrameHeader(window, data_);
       cleared = false;
@@ -256,7 +266,7 @@ bool AnalysisRun::ScanForCandidate(BlockReader& reader, std::int64_t& position,
     }
     if (position >= size_) return false;
     if (limit > 0 && position > limit) return false;
-    if (cleared && !HasSync(window)) {
+    if (cleared && !HasFrameSync(window)) {
       SkipToNextFF(reader, position, window,
                    std::min({nextPump, size_, limit > 0 ? limit + 1 : size_}));
     } else {
@@ -279,10 +289,13 @@ void AnalysisRun::ReadVbrHeader(BlockReader& reader, std::int64_t frame) {
 
   data_.BitRate = -1;
   std::uint8_t fields[kXingFieldsSize];
+  if (place + 4 + static_cast<std::int64_t>(kXingFieldsSize) > size_) {
+    throw ReadFailure{0, AnalysisFault::kFrameCut};
+  }
   reader.ReadAt(place + 4, fields, sizeof fields);
   const std::uint32_t flags = BigEndian32(fields);
   const std::uint32_t frames = (flags & 1) != 0 ? BigEndian32(fields + 4) : 0;
-  if (frames == 0) throw ReadFailure{};
+  if (frames == 0) throw ReadFailure{0, AnalysisFault::kXingWithoutFrames};
 
   const double seconds =
       static_cast<double>(SamplesPerFrame(data_.Version, data_.Layer)) / data_.SampleRate * frames;
@@ -296,12 +309,23 @@ void AnalysisRun::ReadTag(BlockReader& reader) {
   reader.ReadAt(size_ - static_cast<std::int64_t>(kTagSize), image.data(), image.size());
   if (IsTagImage(image)) {
     ReadTagImage(image, data_);
+    audio_.tagRead_ = image;
+    audio_.MarkChanged();
   } else {
     data_.Title = Utf8ToLatin1(platform::NamePart(data_.FileName));
   }
 }
 
+// Without a Xing header the playing time comes from the bit rate and the audio's bytes: the
+// file without its leading ID3v2 tag and its ID3v1 tag, which may be large and play nothing.
+void AnalysisRun::AudioBytesDuration() {
+  if (data_.BitRate <= 0) return;
+  const std::int64_t tags = audio_.id3v2Length_ + (audio_.HasTag() ? std::int64_t{kTagSize} : 0);
+  data_.Duration = ConstantRateDuration(size_ - tags, data_.BitRate);
+}
+
 void AnalysisRun::StoreFileFacts() {
+  audio_.fileSize_ = size_;
   data_.FileName = fullPath_;
   data_.FileDate = fileDate_;
   data_.VolumeLabel = volumeLabel_;

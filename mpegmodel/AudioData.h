@@ -2,10 +2,18 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "BoundedText.h"
 
 namespace mpeg {
+
+// What a record holds and reports for a file without a tag: the marker in its texts, no genre,
+// and the title and artist it shows by default.
+inline constexpr std::string_view kNoTagText = "[notag]";
+inline constexpr std::uint8_t kNoGenre = 255;
+inline constexpr std::string_view kDefaultTitle = "Sans Titre";
+inline constexpr std::string_view kDefaultArtist = "Artiste Inconnu";
 
 // The record's data: tag fields, stream parameters of the last decoded header, file facts.
 // Tag texts are ISO-8859-1 bytes; FileName and VolumeLabel are the platform's file-name bytes.

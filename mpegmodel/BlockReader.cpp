@@ -1,7 +1,10 @@
 #include "BlockReader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+
+#include "BigEndian.h"
 
 namespace mpeg::detail {
 
@@ -10,6 +13,11 @@ namespace {
 constexpr std::size_t kLargestBlock = 1 << 20;
 // Kept from the previous block: a rejected candidate's search resumes at its second byte.
 constexpr std::int64_t kKeptBehind = 3;
+
+// The system's error of the call that just failed; EIO for a short read, which sets none.
+[[noreturn]] void FailedCall() {
+  throw ReadFailure{errno != 0 ? errno : EIO};
+}
 
 }  // namespace
 
@@ -22,13 +30,14 @@ void BlockReader::Load(std::int64_t position) {
       std::min<std::int64_t>(static_cast<std::int64_t>(nextBlockSize_), size_ - start));
   block_.resize(want);
   start_ = end_ = 0;
-  if (!file_.Seek(start)) throw ReadFailure{};
+  errno = 0;
+  if (!file_.Seek(start)) FailedCall();
   const std::int64_t got = file_.Read(block_.data(), static_cast<std::int64_t>(want));
-  if (got < 0) throw ReadFailure{};
+  if (got < 0) FailedCall();
   start_ = start;
   end_ = start + got;
   nextBlockSize_ = std::min(nextBlockSize_ * 4, kLargestBlock);
-  if (position >= end_) throw ReadFailure{};
+  if (position >= end_) FailedCall();  // the file is shorter than it was
 }
 
 void BlockReader::ReadAt(std::int64_t position, std::uint8_t* out, std::size_t count) {
@@ -38,18 +47,15 @@ void BlockReader::ReadAt(std::int64_t position, std::uint8_t* out, std::size_t c
     return;
   }
   if (position < 0 || position + length > size_) throw ReadFailure{};
-  if (!file_.Seek(position) || file_.Read(out, length) != length) throw ReadFailure{};
+  errno = 0;
+  if (!file_.Seek(position) || file_.Read(out, length) != length) FailedCall();
 }
 
 bool BlockReader::TryWordAt(std::int64_t position, std::uint32_t& word) {
   std::uint8_t bytes[4];
-  try {
-    ReadAt(position, bytes, 4);
-  } catch (const ReadFailure&) {
-    return false;
-  }
-  word = static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
-         static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
+  if (position < 0 || position + 4 > size_) return false;
+  ReadAt(position, bytes, 4);
+  word = BigEndian32(bytes);
   return true;
 }
 

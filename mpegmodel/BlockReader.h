@@ -4,12 +4,18 @@
 #include <cstdint>
 #include <vector>
 
+#include "MPEGAudio.h"
 #include "Platform.h"
 
 namespace mpeg::detail {
 
-// Thrown when a read, a move or a size query fails, or a read comes back short.
-struct ReadFailure {};
+// Thrown when a read, a move or a size query fails, or a read comes back short (`error` the
+// error number, EIO for a short read), or when the bytes wanted lie past the end of the file
+// (`error` 0, `fault` what that means where it happened).
+struct ReadFailure {
+  int error = 0;
+  AnalysisFault fault = AnalysisFault::kNoFrame;
+};
 
 // Reads the first `size` bytes of an open file for the frame search: sequential bytes come from
 // a block that starts at 4 KiB and grows as the search moves on, so that a typical file costs a
@@ -31,7 +37,8 @@ class BlockReader {
   // Exactly `count` bytes at `position`, or ReadFailure.
   void ReadAt(std::int64_t position, std::uint8_t* out, std::size_t count);
 
-  // Four bytes, the first most significant; false when they are not all in the file.
+  // Four bytes, the first most significant; false when they are not all in the file. A failed
+  // read throws.
   bool TryWordAt(std::int64_t position, std::uint32_t& word);
 
  private:

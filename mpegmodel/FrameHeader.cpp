@@ -100,10 +100,16 @@ void ClearStreamFields(TAudioData& Data) {
   Data.Padding = false;
 }
 
+std::uint16_t ConstantRateDuration(std::int64_t audioBytes, std::int32_t bitRate) {
+  if (bitRate <= 0 || audioBytes <= 0) return 0;
+  // A playing time past 65535 s wraps.
+  return static_cast<std::uint16_t>(audioBytes * 8 / (static_cast<std::int64_t>(bitRate) * 1000));
+}
+
 bool DecodeFrameHeader(std::uint32_t Header, TAudioData& Data) {
   // Duration survives a header without sync: only a decoded rate replaces it.
   ClearStreamFields(Data);
-  if ((Header & 0xFFE00000u) != 0xFFE00000u) return false;
+  if (!HasFrameSync(Header)) return false;
 
   Data.Version = kVersionByBits[(Header >> 19) & 3];
   if (Data.Version == 0) return false;
@@ -116,14 +122,7 @@ bool DecodeFrameHeader(std::uint32_t Header, TAudioData& Data) {
   Data.Padding = ((Header >> 9) & 1) != 0;
   Data.BitRate = kBitRates[Data.Version][Data.Layer][(Header >> 12) & 15];
 
-  if (Data.BitRate == 0) {
-    Data.Duration = 0;
-  } else {
-    // 64-bit so that Length * 8 cannot overflow; a playing time past 65535 s wraps.
-    const std::int64_t seconds = static_cast<std::int64_t>(Data.Length) * 8 /
-                                 (static_cast<std::int64_t>(Data.BitRate) * 1000);
-    Data.Duration = static_cast<std::uint16_t>(seconds);
-  }
+  Data.Duration = ConstantRateDuration(Data.Length, Data.BitRate);
   Data.FrameLength = kFrameLengths[Data.Version][Data.Layer][(Header >> 12) & 15]
                                   [(Header >> 10) & 3][Data.Padding ? 1 : 0];
   return IsPlausible(Data);
@@ -131,7 +130,7 @@ bool DecodeFrameHeader(std::uint32_t Header, TAudioData& Data) {
 
 bool PeekFrameHeader(std::uint32_t Header, const TAudioData& Data, std::uint16_t& FrameLength,
                      bool& ErrorProt) {
-  if ((Header & 0xFFE00000u) != 0xFFE00000u) return false;
+  if (!HasFrameSync(Header)) return false;
   const std::uint8_t version = kVersionByBits[(Header >> 19) & 3];
   const std::uint8_t layer = kLayerByBits[(Header >> 17) & 3];
   const unsigned rate = (Header >> 12) & 15;

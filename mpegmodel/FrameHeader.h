@@ -8,6 +8,12 @@
 
 namespace mpeg {
 
+// The eleven sync bits every frame header begins with.
+inline constexpr std::uint32_t kFrameSyncMask = 0xFFE00000u;
+inline bool HasFrameSync(std::uint32_t word) {
+  return (word & kFrameSyncMask) == kFrameSyncMask;
+}
+
 // Fills the stream fields of Data from a big-endian header word and tells whether the record
 // is then plausible. Cheap: called once per byte while searching for the first frame.
 bool DecodeFrameHeader(std::uint32_t Header, TAudioData& Data);
@@ -21,6 +27,9 @@ bool PeekFrameHeader(std::uint32_t Header, const TAudioData& Data, std::uint16_t
 // MPEG 2/2.5 frames hold half as many samples as MPEG 1 frames.
 std::uint16_t ComputeFrameLength(std::uint8_t Version, std::uint8_t Layer, std::int32_t SampleRate,
                                  std::int32_t BitRate, bool Padding);
+
+// Seconds of `audioBytes` of audio at a constant `bitRate` (kbit/s); 0 without a rate.
+std::uint16_t ConstantRateDuration(std::int64_t audioBytes, std::int32_t bitRate);
 
 // Zeroes the stream fields that DecodeFrameHeader writes, all but Duration.
 void ClearStreamFields(TAudioData& Data);

@@ -146,7 +146,7 @@ std::uint8_t GenreIndex(const std::string& name) {
   for (int code = 0; code < kGenreCount; ++code) {
     if (table[code] == name) return static_cast<std::uint8_t>(code);
   }
-  return 255;
+  return kNoGenre;
 }
 
 std::string TMPEGAudio::GenreText() const {

@@ -1,13 +1,10 @@
 #include "Locale.h"
 
-#include <langinfo.h>
-
 #include <algorithm>
-#include <clocale>
-#include <cstring>
 #include <string_view>
 
 #include "Latin1.h"
+#include "Platform.h"
 
 namespace mpeg {
 
@@ -18,17 +15,12 @@ LocaleSettings& Storage() {
   return settings;
 }
 
-bool CodesetIsUtf8() {
-  const std::string_view codeset = nl_langinfo(CODESET);
-  return codeset == "UTF-8" || codeset == "utf8";
-}
-
 // One separator character in the engine's Latin-1, or `fallback` when the locale has none.
 // A narrow no-break space (U+202F, common for grouping) becomes the Latin-1 no-break space.
-char SeparatorChar(const char* text, char fallback) {
-  if (text == nullptr || *text == '\0') return fallback;
-  if (!CodesetIsUtf8()) return text[0];
-  if (std::strcmp(text, "\xE2\x80\xAF") == 0) return '\xA0';
+char SeparatorChar(const std::string& text, bool utf8, char fallback) {
+  if (text.empty()) return fallback;
+  if (!utf8) return text[0];
+  if (text == "\xE2\x80\xAF") return '\xA0';
   const std::string latin1 = Utf8ToLatin1(text);
   return latin1.empty() ? fallback : latin1[0];
 }
@@ -148,12 +140,14 @@ void SetLocale(const LocaleSettings& settings) {
 
 LocaleSettings LocaleFromCLibrary() {
   LocaleSettings settings;
-  const std::lconv* conv = std::localeconv();
-  settings.ThousandSeparator = SeparatorChar(conv->thousands_sep, settings.ThousandSeparator);
-  settings.DecimalSeparator = SeparatorChar(conv->decimal_point, settings.DecimalSeparator);
-  const std::string date = StrftimeToPattern(nl_langinfo(D_FMT));
+  const platform::LocaleTexts texts = platform::CurrentLocaleTexts();
+  settings.ThousandSeparator =
+      SeparatorChar(texts.thousandsSeparator, texts.utf8, settings.ThousandSeparator);
+  settings.DecimalSeparator =
+      SeparatorChar(texts.decimalPoint, texts.utf8, settings.DecimalSeparator);
+  const std::string date = StrftimeToPattern(texts.dateFormat);
   if (!date.empty()) settings.ShortDateFormat = date;
-  const std::string time = StrftimeToPattern(nl_langinfo(T_FMT));
+  const std::string time = StrftimeToPattern(texts.timeFormat);
   if (!time.empty()) settings.LongTimeFormat = time;
   settings.TimeSeparator = TimeSeparatorOf(settings.LongTimeFormat, settings.TimeSeparator);
   return settings;

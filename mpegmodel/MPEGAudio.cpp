@@ -8,8 +8,6 @@ namespace mpeg {
 
 namespace {
 
-constexpr const char* kNoTag = "[notag]";
-
 std::string ChooseFlagText(bool flag, const std::string& yes, const std::string& no) {
   return flag ? yes : no;
 }
@@ -24,12 +22,12 @@ TMPEGAudio::TMPEGAudio() = default;
 
 void TMPEGAudio::ResetData() {
   data_.TagMarker = "BAD";
-  data_.Title = kNoTag;
-  data_.Artist = kNoTag;
-  data_.Album = kNoTag;
-  data_.Comment = kNoTag;
+  data_.Title = kNoTagText;
+  data_.Artist = kNoTagText;
+  data_.Album = kNoTagText;
+  data_.Comment = kNoTagText;
   data_.Year = "    ";
-  data_.GenreNr = 255;
+  data_.GenreNr = kNoGenre;
   data_.Track = 0;
   data_.Duration = 0;
   data_.Length = 0;
@@ -37,6 +35,8 @@ void TMPEGAudio::ResetData() {
   data_.FileName = "";
   data_.VolumeLabel = "";
   data_.FileDate = 0;
+  tagRead_.reset();
+  fileSize_ = 0;
   MarkChanged();
   RefreshDisplayText();
 }
@@ -117,7 +117,7 @@ void TMPEGAudio::SetYear(const std::string& value) {
 }
 
 void TMPEGAudio::SetComment(const std::string& value) {
-  Change(data_.Comment, value);
+  Change(data_.Comment, value.substr(0, CommentRoom()));
 }
 
 void TMPEGAudio::SetGenreNr(std::uint8_t value) {
@@ -125,7 +125,12 @@ void TMPEGAudio::SetGenreNr(std::uint8_t value) {
 }
 
 void TMPEGAudio::SetTrack(std::uint8_t value) {
-  Change(data_.Track, value);
+  data_.Track = value;
+  Change(data_.Comment, data_.Comment.str().substr(0, CommentRoom()));
+}
+
+std::size_t TMPEGAudio::CommentRoom() const {
+  return data_.Track != 0 ? kCommentRoomWithTrack : kCommentRoom;
 }
 
 void TMPEGAudio::RefreshDisplayText() {

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "AudioData.h"
+#include "Id3v1.h"
 
 namespace mpeg {
 
@@ -17,6 +19,17 @@ enum : std::uint16_t { kAnswerCancel = 2, kAnswerRetry = 4, kAnswerIgnore = 5 };
 
 using OpenErrorHandler = std::function<std::uint16_t(const TAudioData&)>;
 
+// Why the last analysis ended without a confirmed stream; with the error number it saw.
+enum class AnalysisFault : std::uint8_t {
+  kNone,               // a confirmed stream, or a file of 5 bytes or less, which is not read
+  kMissing,            // nothing exists under the name
+  kNotOpened,          // opening failed (EISDIR or EINVAL: not a regular file)
+  kReadFailed,         // a read or the size query failed
+  kNoFrame,            // no frame confirmed up to the end of the file or the scan limit
+  kFrameCut,           // a frame found, but the end of the file cuts it or its follower
+  kXingWithoutFrames,  // a Xing header that gives no frame count
+};
+
 // The default handler: "Error openning file: <full path>" with Cancel, Retry and Ignore, through
 // the installable message box of the platform layer (headless default: Cancel).
 std::uint16_t OpenErrorDialog(const TAudioData& data);
@@ -28,8 +41,8 @@ class TMPEGAudio {
 
   // Settings: no operation of the record changes them.
   std::int64_t ScanLimit = 0;  // the frame search gives up past this position; 0: no limit
-  BoundedText<30> DefaultArtist = "Artiste Inconnu";
-  BoundedText<30> DefaultTitle = "Sans Titre";
+  BoundedText<30> DefaultArtist = kDefaultArtist;
+  BoundedText<30> DefaultTitle = kDefaultTitle;
   bool AnalyseOnAssign = true;
   OpenErrorHandler OnOpenError = OpenErrorDialog;
   std::string TextTemplate;
@@ -42,6 +55,10 @@ class TMPEGAudio {
   std::int64_t Id3v2Length() const { return id3v2Length_; }
   const std::string& DisplayText() const { return displayText_; }
   const std::string& FileName() const { return data_.FileName; }
+  // The file's size as the last analysis found it, never cut (Length stops at 2 GiB - 1).
+  std::int64_t FileSize() const { return fileSize_; }
+  AnalysisFault LastFault() const { return lastFault_; }
+  int LastErrorNumber() const { return lastErrorNumber_; }  // 0 when no call failed
 
   void ResetData();
   void AssignFileName(const std::string& name);
@@ -74,7 +91,8 @@ class TMPEGAudio {
   void SetYear(const std::string& value);
   void SetComment(const std::string& value);
   void SetGenreNr(std::uint8_t value);
-  // Not used by the window, whose rows have no track column; the command line sets it.
+  // Not used by the window, whose rows have no track column; the command line sets it. A
+  // track other than 0 leaves the comment 28 characters (ID3v1.1); 0 gives it back 30.
   void SetTrack(std::uint8_t value);
 
   // TextTemplate-style expansion of any template for this record (macro engine).
@@ -84,6 +102,7 @@ class TMPEGAudio {
   friend class detail::AnalysisRun;  // the analysis fills the data in place
 
   void RefreshDisplayText();
+  std::size_t CommentRoom() const;
   // Every operation that changes the data outside the frame decoder counts here, so that the
   // analysis knows whether its refill after a rejected candidate may stay cheap.
   void MarkChanged() { ++changeCount_; }
@@ -95,6 +114,11 @@ class TMPEGAudio {
   }
 
   TAudioData data_;
+  // The tag as the last analysis read it: SaveTag keeps the bytes of the places not changed.
+  std::optional<TagImage> tagRead_;
+  std::int64_t fileSize_ = 0;
+  AnalysisFault lastFault_ = AnalysisFault::kNone;
+  int lastErrorNumber_ = 0;
   std::int64_t firstFramePos_ = 0;
   std::int64_t id3v2Length_ = 0;
   std::string displayText_;

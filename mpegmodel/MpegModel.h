@@ -9,6 +9,7 @@
 #include "mpegmodel/Locale.h"
 #include "mpegmodel/MPEGAudio.h"
 #include "mpegmodel/Platform.h"
+#include "mpegmodel/Program.h"
 #include "mpegmodel/TextUtils.h"
 #include "mpegmodel/macros/MacroRegistry.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -98,6 +99,20 @@ std::string RelativeFolder(const std::string& from, const std::string& to);
 bool ShortPathName(const std::string& path, std::string& shortPath);
 // Label of the volume that holds `path`; empty when the platform reports none.
 std::string VolumeLabelOf(const std::string& path);
+
+// The C library's current locale as the macro engine needs it: separators and strftime
+// formats in the locale's encoding, and whether that encoding is UTF-8.
+struct LocaleTexts {
+  std::string thousandsSeparator;
+  std::string decimalPoint;
+  std::string dateFormat;
+  std::string timeFormat;
+  bool utf8 = false;
+};
+LocaleTexts CurrentLocaleTexts();
+
+// The clock, local time.
+std::tm LocalTimeNow();
 
 // Called by the analysis at its message-pump points. Default: does nothing.
 void SetPumpHook(std::function<void()> hook);

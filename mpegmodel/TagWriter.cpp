@@ -72,10 +72,10 @@ std::int32_t TMPEGAudio::SaveTag() {
   // The no-tag marker is what the record shows, never what a file should hold.
   TAudioData fields = data_;
   if (!HasTag()) {
-    if (fields.Album == "[notag]") fields.Album = "";
-    if (fields.Comment == "[notag]") fields.Comment = "";
+    if (fields.Album == kNoTagText) fields.Album = "";
+    if (fields.Comment == kNoTagText) fields.Comment = "";
   }
-  const TagImage image = BuildTagImage(fields);
+  const TagImage image = BuildTagImage(fields, tagRead_ ? &*tagRead_ : nullptr);
 
   std::int32_t result = 0;
   int error = 0;

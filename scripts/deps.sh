@@ -6,7 +6,7 @@ set -euo pipefail
 # Building and running the window and the command line (./run).
 run_packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
   libcli11-dev nlohmann-json3-dev
   libsqlite3-dev
   libtag1-dev libicu-dev
@@ -15,7 +15,7 @@ run_packages=(
 # Building and running the tests on top of that (./test): GoogleTest, clang's libFuzzer, the
 # AppStream checker for the metainfo test.
 test_packages=(
-  clang libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev
   libgtest-dev libgmock-dev
   appstream
 )

@@ -35,29 +35,47 @@ Bytes AudioPart(const Bytes& file) {
   return EndsWithTag(file) ? Bytes(file.begin(), file.end() - 128) : file;
 }
 
-// The ID3v1 layout: zero-filled places, track in byte 126 over the comment's last byte.
-std::array<std::uint8_t, 128> TagImage(const mpeg::TAudioData& d) {
-  std::array<std::uint8_t, 128> tag{};
-  const auto put = [&tag](std::size_t at, const std::string& text) {
-    std::memcpy(tag.data() + at, text.data(), text.size());
-  };
-  put(0, "TAG");
-  put(3, d.Title.str());
-  put(33, d.Artist.str());
-  put(63, d.Album.str());
-  put(93, d.Year.str());
-  put(97, d.Comment.str());
-  tag[126] = d.Track;
-  tag[127] = d.GenreNr;
-  return tag;
-}
+using Image = std::array<std::uint8_t, 128>;
 
 // The reader's view of a text place: up to the first zero, trailing blanks removed.
-std::string TrimmedPlace(const std::array<std::uint8_t, 128>& tag, std::size_t at,
-                         std::size_t size) {
+std::string TrimmedPlace(const Image& tag, std::size_t at, std::size_t size) {
   std::string text(reinterpret_cast<const char*>(tag.data() + at), size);
   text = text.substr(0, text.find('\0'));
   return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// The track a tag holds: byte 126 behind a zero byte 125 (ID3v1.1), else none.
+std::uint8_t TrackOf(const Image& tag) {
+  return tag[125] == 0 ? tag[126] : 0;
+}
+
+// The ID3v1 layout: zero-filled places; a track makes the comment 28 bytes, a zero and the
+// track. A place whose text reads the same in the previous tag keeps the previous bytes.
+Image TagImage(const mpeg::TAudioData& d, const Image* previous) {
+  Image tag{};
+  const auto put = [&tag](std::size_t at, std::size_t size, const std::string& text,
+                          const Image* before) {
+    if (before != nullptr && TrimmedPlace(*before, at, size) == text) {
+      std::memcpy(tag.data() + at, before->data() + at, size);
+    } else {
+      std::memcpy(tag.data() + at, text.data(), std::min(size, text.size()));
+    }
+  };
+  put(0, 3, "TAG", nullptr);
+  put(3, 30, d.Title.str(), previous);
+  put(33, 30, d.Artist.str(), previous);
+  put(63, 30, d.Album.str(), previous);
+  put(93, 4, d.Year.str(), nullptr);
+  if (d.Track != 0) {
+    put(97, 28, d.Comment.str(), previous);
+    tag[125] = 0;
+    tag[126] = d.Track;
+  } else {
+    const bool noTrack = previous != nullptr && TrackOf(*previous) == 0;
+    put(97, 30, d.Comment.str(), noTrack ? previous : nullptr);
+  }
+  tag[127] = d.GenreNr;
+  return tag;
 }
 
 struct Fields {
@@ -78,14 +96,18 @@ void Prepare(mpeg::TMPEGAudio& audio, const Fields& f) {
 }
 
 // The tag the save must write. The model writes the no-tag marker of album and comment as
-// empty texts for a file that had no tag; otherwise the tag is the record's fields.
-std::array<std::uint8_t, 128> ExpectedTag(const mpeg::TMPEGAudio& audio) {
+// empty texts for a file that had no tag; otherwise the tag is the record's fields over the
+// tag the file had.
+Image ExpectedTag(const mpeg::TMPEGAudio& audio, const Bytes& before) {
   mpeg::TAudioData fields = audio.Data();
   if (!audio.HasTag()) {
     if (fields.Album == "[notag]") fields.Album = "";
     if (fields.Comment == "[notag]") fields.Comment = "";
+    return TagImage(fields, nullptr);
   }
-  return TagImage(fields);
+  Image previous;
+  std::memcpy(previous.data(), before.data() + before.size() - 128, 128);
+  return TagImage(fields, &previous);
 }
 
 // Bounds the work per input; a save takes about ten operations.
@@ -160,10 +182,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   mpeg::TMPEGAudio audio;
   Prepare(audio, f);
   CHECK(audio.Data().Title == f.title.substr(0, 30) && audio.Data().Year == f.year.substr(0, 4));
-  CHECK(audio.Data().Comment == f.comment.substr(0, 30) && audio.Data().GenreNr == f.genre);
+  const std::size_t commentRoom = audio.Data().Track != 0 ? 28 : 30;
+  CHECK(audio.Data().Comment == f.comment.substr(0, commentRoom));
+  CHECK(audio.Data().GenreNr == f.genre);
 
   const Bytes audioPart = AudioPart(before);
-  const auto tag = ExpectedTag(audio);
+  const auto tag = ExpectedTag(audio, before);
   Bytes saved = audioPart;
   saved.insert(saved.end(), tag.begin(), tag.end());
 
@@ -181,7 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CHECK(d.Title == TrimmedPlace(tag, 3, 30) && d.Artist == TrimmedPlace(tag, 33, 30));
     CHECK(d.Album == TrimmedPlace(tag, 63, 30) && d.Comment == TrimmedPlace(tag, 97, 30));
     CHECK(d.Year == std::string(reinterpret_cast<const char*>(tag.data() + 93), 4));
-    CHECK(d.Track == tag[126] && d.GenreNr == tag[127]);
+    CHECK(d.Track == TrackOf(tag) && d.GenreNr == tag[127]);
   }
   CHECK(audio.StripTag() == 0);
   // A file of 128 bytes is never taken to hold a tag, so a tag alone stays.

@@ -12,8 +12,7 @@ namespace {
 using enum TMacroKind;
 
 // Row 44 is as wide as the text that it yields.
-constexpr int kProgramVersionWidth =
-    static_cast<int>(std::char_traits<char>::length(kProgramVersion));
+constexpr int kProgramVersionWidth = static_cast<int>(kProgramVersion.size());
 
 struct CatalogueRow {
   const char* ShortName;

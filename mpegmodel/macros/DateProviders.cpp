@@ -1,17 +1,14 @@
 // The macros that show a date or a time: the file's, and the machine's clock.
-#include <ctime>
-
 #include "Formatting.h"
 #include "Providers.h"
 #include "mpegmodel/Locale.h"
 #include "mpegmodel/MPEGAudio.h"
+#include "mpegmodel/Platform.h"
 
 namespace mpeg {
 
 DateTimeParts LocalNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = platform::LocalTimeNow();
   return DateTimeParts{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                        local.tm_hour,        local.tm_min,     local.tm_sec};
 }
@@ -48,7 +45,7 @@ std::string FileTime(const TMPEGAudio& record) {
 }
 
 std::string ProgramVersion() {
-  return kProgramVersion;
+  return std::string(kProgramVersion);
 }
 
 std::string CurrentDate() {

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "mpegmodel/DateTime.h"
+#include "mpegmodel/Program.h"
 
 namespace mpeg {
 
 class TMPEGAudio;
 
 inline constexpr char ArtistTitleSeparator = '-';
-inline constexpr const char* kProgramVersion = "MerlivaID3 1.2";
 
 // The values of the record and system macros, one function per catalogue row, named after
 // the row. Paths are converted to Latin-1 first, so widths count characters.

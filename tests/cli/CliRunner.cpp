@@ -12,7 +12,9 @@
 #include <stdexcept>
 #include <thread>
 
-#include "TestFiles.h"
+#include "MpegBytes.h"
+#include "ScratchFiles.h"
+#include "TagBytes.h"
 
 extern char** environ;
 
@@ -58,14 +60,18 @@ std::string DrainTerminal(int master) {
 // The program's journal goes to a scratch folder, never to the user's: one for the whole test
 // program unless a test chose its own.
 void UseScratchJournal() {
-  static testfiles::TempDir state;
+  static testsupport::TempDir state;
   setenv("XDG_STATE_HOME", state.Path().c_str(), 0);
 }
 
-CliResult Run(const std::vector<std::string>& args, bool terminal) {
+enum class Output { kFiles, kErrOnTerminal, kBothOnTerminal };
+
+CliResult Run(const std::vector<std::string>& args, Output output,
+              const std::string& stdoutFile = {}) {
   UseScratchJournal();
-  testfiles::TempDir capture;
-  const std::string outPath = capture.File("out");
+  const bool terminal = output != Output::kFiles;
+  testsupport::TempDir capture;
+  const std::string outPath = stdoutFile.empty() ? capture.File("out") : stdoutFile;
   const std::string errPath = capture.File("err");
   std::vector<std::string> all{MERLIVA_CLI_PATH};
   all.insert(all.end(), args.begin(), args.end());
@@ -74,7 +80,9 @@ CliResult Run(const std::vector<std::string>& args, bool terminal) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT, 0600);
+  if (output != Output::kBothOnTerminal) {
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT, 0600);
+  }
   int master = -1;
   int slave = -1;
   if (terminal) {
@@ -83,6 +91,7 @@ CliResult Run(const std::vector<std::string>& args, bool terminal) {
     }
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
     posix_spawn_file_actions_adddup2(&actions, slave, 2);
+    if (output == Output::kBothOnTerminal) posix_spawn_file_actions_adddup2(&actions, slave, 1);
   } else {
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT, 0600);
   }
@@ -114,20 +123,30 @@ CliResult Run(const std::vector<std::string>& args, bool terminal) {
     result.err = terminalText;
   } else {
     result.status = WaitWithTimeout(pid);
-    result.err = testfiles::ReadFile(errPath);
+    result.err = testsupport::ReadFile(errPath);
   }
-  result.out = testfiles::ReadFile(outPath);
+  if (stdoutFile.empty() && output != Output::kBothOnTerminal) {
+    result.out = testsupport::ReadFile(outPath);
+  }
   return result;
 }
 
 }  // namespace
 
 CliResult RunCli(const std::vector<std::string>& args) {
-  return Run(args, false);
+  return Run(args, Output::kFiles);
 }
 
 CliResult RunCliWithTerminal(const std::vector<std::string>& args) {
-  return Run(args, true);
+  return Run(args, Output::kErrOnTerminal);
+}
+
+CliResult RunCliOnTerminal(const std::vector<std::string>& args) {
+  return Run(args, Output::kBothOnTerminal);
+}
+
+CliResult RunCliWithStdout(const std::vector<std::string>& args, const std::string& path) {
+  return Run(args, Output::kFiles, path);
 }
 
 pid_t StartCli(const std::vector<std::string>& args) {

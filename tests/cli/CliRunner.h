@@ -23,6 +23,11 @@ CliResult RunCliWithTerminal(const std::vector<std::string>& args);
 pid_t StartCli(const std::vector<std::string>& args);
 // Its exit status once it ends; -1 when a signal ended it.
 int WaitCli(pid_t pid);
+// Both stdout and stderr on one pseudo-terminal: everything lands in `err`, in order.
+CliResult RunCliOnTerminal(const std::vector<std::string>& args);
+
+// stdout written to `path` (a device such as /dev/full); `out` stays empty.
+CliResult RunCliWithStdout(const std::vector<std::string>& args, const std::string& path);
 
 // Lines of `text`, each without its '\n'.
 std::vector<std::string> Lines(const std::string& text);

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "CliRunner.h"
-#include "TestFiles.h"
+#include "MpegBytes.h"
+#include "ScratchFiles.h"
+#include "TagBytes.h"
 
 namespace clitest {
 
@@ -23,14 +25,14 @@ class CliTest : public ::testing::Test {
 
   // Copies a fixture of tests/data into the folder under `name`; returns its path.
   std::string Copy(const std::string& fixture, const std::string& name) {
-    return Write(name, testfiles::Fixture(fixture));
+    return Write(name, testsupport::Fixture(fixture));
   }
   std::string Write(const std::string& name, const std::string& bytes) {
     const std::string path = dir_.File(name);
-    testfiles::WriteFile(path, bytes);
+    testsupport::WriteFile(path, bytes);
     return path;
   }
-  std::string Read(const std::string& path) { return testfiles::ReadFile(path); }
+  std::string Read(const std::string& path) { return testsupport::ReadFile(path); }
   std::string Folder() const { return dir_.Path(); }
   // Where the program keeps its journal (its "merlivaid3" folder) during the test.
   std::string StateFolder() const { return state_.Path() + "/merlivaid3"; }
@@ -40,8 +42,8 @@ class CliTest : public ::testing::Test {
   }
 
  private:
-  testfiles::TempDir dir_;
-  testfiles::TempDir state_;
+  testsupport::TempDir dir_;
+  testsupport::TempDir state_;
 };
 
 }  // namespace clitest

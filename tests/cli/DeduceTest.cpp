@@ -3,8 +3,8 @@
 namespace clitest {
 namespace {
 
-using testfiles::ParseTag;
-using testfiles::Tag;
+using testsupport::ParseTag;
+using testsupport::Tag;
 
 class DeduceTest : public CliTest {};
 
@@ -19,8 +19,8 @@ TEST_F(DeduceTest, PrintsArtistAndTitleOfUntaggedFilesAndWritesNothing) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
             plain + "\tLes Rita\tMarcia Baila\n" + twice + "\tA\tB - C\n" + bare + "\t\ttrack01\n");
-  EXPECT_EQ(Read(plain), testfiles::Fixture(kUntagged));
-  EXPECT_EQ(Read(tagged), testfiles::Fixture(kTagged));
+  EXPECT_EQ(Read(plain), testsupport::Fixture(kUntagged));
+  EXPECT_EQ(Read(tagged), testsupport::Fixture(kTagged));
 }
 
 TEST_F(DeduceTest, AllTakesTaggedFilesToo) {
@@ -28,7 +28,7 @@ TEST_F(DeduceTest, AllTakesTaggedFilesToo) {
   const CliResult r = RunCli({"deduce", "--all", tagged});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, tagged + "\tOther Artist\tOther Title\n");
-  EXPECT_EQ(Read(tagged), testfiles::Fixture(kTagged));
+  EXPECT_EQ(Read(tagged), testsupport::Fixture(kTagged));
 }
 
 TEST_F(DeduceTest, WriteStoresArtistAndTitleOnly) {
@@ -39,7 +39,7 @@ TEST_F(DeduceTest, WriteStoresArtistAndTitleOnly) {
 
   EXPECT_EQ(r.status, 0) << r.err;
   const std::string after = Read(plain);
-  ASSERT_EQ(after.size(), testfiles::Fixture(kUntagged).size() + 128);
+  ASSERT_EQ(after.size(), testsupport::Fixture(kUntagged).size() + 128);
   const Tag fresh = ParseTag(after);
   EXPECT_EQ(fresh.artist, "\xC9ric");
   EXPECT_EQ(fresh.title, "\xC9t\xE9");

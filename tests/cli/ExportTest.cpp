@@ -73,7 +73,7 @@ TEST_F(ExportTest, FaultsAreReportedAndNothingIsLost) {
     const CliResult u = RunCli(args);
     EXPECT_EQ(u.status, 2) << args.back();
     EXPECT_NE(u.err, "") << args.back();
-    EXPECT_EQ(Read(a), testfiles::Fixture(kTagged)) << args.back();
+    EXPECT_EQ(Read(a), testsupport::Fixture(kTagged)) << args.back();
   }
   EXPECT_EQ(RunCli(usage[1]).err, "merlivaid3-cli: --template " + bad +
                                       ": line 2: the item opened at character 8 is not closed\n");

@@ -14,7 +14,7 @@
 namespace clitest {
 namespace {
 
-using testfiles::ParseTag;
+using testsupport::ParseTag;
 
 class JournalTest : public CliTest {
  protected:
@@ -27,9 +27,9 @@ class JournalTest : public CliTest {
   }
   // An MPEG file whose tag, appended or rewritten, crosses a 4 KiB page.
   std::string PageCrossing(const std::string& name, bool tagged) {
-    std::string bytes = testfiles::MpegStream(testfiles::kMpeg1Layer3, 9);
+    std::string bytes = testsupport::MpegStream(testsupport::kMpeg1Layer3, 9);
     bytes.resize(4096 - 64, '\0');
-    if (tagged) bytes += testfiles::TagBytes({"Old", "Artist", "", "", "", 0, 255});
+    if (tagged) bytes += testsupport::TagBytes({"Old", "Artist", "", "", "", 0, 255});
     return Write(name, bytes);
   }
 };
@@ -51,8 +51,8 @@ TEST_F(JournalTest, UndoPutsBackEveryFileOfTheLastCommand) {
   EXPECT_EQ(Read(tagged), afterFirst);
   const CliResult setUndone = RunCli({"undo"});
   EXPECT_EQ(setUndone.status, 0) << setUndone.err;
-  EXPECT_EQ(Read(untagged), testfiles::Fixture(kUntagged));
-  EXPECT_EQ(Read(tagged), testfiles::Fixture(kTagged));
+  EXPECT_EQ(Read(untagged), testsupport::Fixture(kUntagged));
+  EXPECT_EQ(Read(tagged), testsupport::Fixture(kTagged));
   EXPECT_EQ(RunCli({"undo"}).err, "merlivaid3-cli: no command to undo\n");
   EXPECT_NE(RunCli({"history"}).out.find("\tset\t2 files\tundone"), std::string::npos);
 }
@@ -62,15 +62,15 @@ TEST_F(JournalTest, UndoOfARenameRevertsItsNamesAndUndoByIdAnOlderCommand) {
   ASSERT_EQ(RunCli({"set", "--artist", "A", tagged}).status, 0);
   ASSERT_EQ(RunCli({"rename", tagged}).status, 0);
   const std::string renamed = Folder() + "/A - Fixture Title.mp3";
-  ASSERT_TRUE(testfiles::FileExists(renamed));
+  ASSERT_TRUE(testsupport::FileExists(renamed));
 
   const CliResult undone = RunCli({"undo", "--id", "1"});  // the set, under its new name
   EXPECT_EQ(undone.status, 1);
   EXPECT_EQ(undone.err, ErrorLine(tagged, "not found as the command left it"));
   EXPECT_EQ(RunCli({"undo"}).status, 0);
-  EXPECT_FALSE(testfiles::FileExists(renamed));
+  EXPECT_FALSE(testsupport::FileExists(renamed));
   EXPECT_EQ(RunCli({"undo", "--id", "1"}).status, 0);
-  EXPECT_EQ(Read(tagged), testfiles::Fixture(kTagged));
+  EXPECT_EQ(Read(tagged), testsupport::Fixture(kTagged));
   EXPECT_EQ(RunCli({"undo", "--id", "9"}).err, "merlivaid3-cli: no command 9 in the journal\n");
 }
 
@@ -89,7 +89,7 @@ TEST_F(JournalTest, AFileChangedSinceTheCommandIsNotReverted) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, ErrorLine(a, "changed since the command; not reverted"));
   EXPECT_EQ(Read(a), changed);
-  EXPECT_EQ(Read(b), testfiles::Fixture(kTagged));
+  EXPECT_EQ(Read(b), testsupport::Fixture(kTagged));
 }
 
 TEST_F(JournalTest, WithoutAUsableJournalWritingCommandsChangeNothingAndReadingOnesRun) {
@@ -100,7 +100,7 @@ TEST_F(JournalTest, WithoutAUsableJournalWritingCommandsChangeNothingAndReadingO
   const CliResult set = RunCli({"set", "--title", "T", path});
   EXPECT_EQ(set.status, 1);
   EXPECT_NE(set.err.find("the journal cannot be used ("), std::string::npos) << set.err;
-  EXPECT_EQ(Read(path), testfiles::Fixture(kTagged));
+  EXPECT_EQ(Read(path), testsupport::Fixture(kTagged));
   EXPECT_EQ(RunCli({"show", path}).status, 0);
 }
 
@@ -138,13 +138,13 @@ TEST_F(JournalTest, AfterAKillEveryFileIsAsBeforeOrAsMeant) {
   std::vector<std::string> args{"set", "--title", "New", "--artist", "Someone"};
   for (int i = 0; i < kFiles; ++i) args.push_back(PageCrossing("f" + std::to_string(i), i % 2));
   const std::string before[2] = {Read(args[5]), Read(args[6])};
-  testfiles::TempDir reference;
+  testsupport::TempDir reference;
   std::string after[2];
   for (int kind = 0; kind < 2; ++kind) {
     const std::string copy = reference.File("r" + std::to_string(kind));
-    testfiles::WriteFile(copy, before[kind]);
+    testsupport::WriteFile(copy, before[kind]);
     ASSERT_EQ(RunCli({"set", "--title", "New", "--artist", "Someone", copy}).status, 0);
-    after[kind] = testfiles::ReadFile(copy);
+    after[kind] = testsupport::ReadFile(copy);
   }
 
   std::mt19937 random(10);

@@ -5,14 +5,14 @@
 namespace clitest {
 namespace {
 
-using testfiles::ParseTag;
-using testfiles::Tag;
-using testfiles::TagBytes;
+using testsupport::ParseTag;
+using testsupport::Tag;
+using testsupport::TagBytes;
 
 class PatternTest : public CliTest {
  protected:
   std::string Tagged(const std::string& name, const Tag& tag) {
-    return Write(name, testfiles::Fixture(kUntagged) + TagBytes(tag));
+    return Write(name, testsupport::Fixture(kUntagged) + TagBytes(tag));
   }
 };
 
@@ -30,7 +30,7 @@ TEST_F(PatternTest, DeduceWithAPatternWritesEveryField) {
   EXPECT_EQ(tag.track, 5);
   EXPECT_EQ(tag.artist, "Some Band");
   EXPECT_EQ(tag.title, "Some Song");
-  EXPECT_EQ(Read(plain), testfiles::Fixture(kUntagged));
+  EXPECT_EQ(Read(plain), testsupport::Fixture(kUntagged));
 
   // Without a pattern, the artist is the number, as it always was.
   EXPECT_EQ(RunCli({"deduce", "--all", numbered}).out, numbered + "\t05\tSome Band - Some Song\n");
@@ -46,7 +46,7 @@ TEST_F(PatternTest, RenameWithAPatternAndPortableNames) {
 
   const CliResult refused = RunCli({"rename", "--pattern", "%TR,R,2,0% - %A% - %T%", old});
   EXPECT_EQ(refused.status, 1);
-  EXPECT_TRUE(testfiles::FileExists(old));
+  EXPECT_TRUE(testsupport::FileExists(old));
 
   const CliResult dry =
       RunCli({"rename", "--dry-run", "--portable", "--pattern", "%TR,R,2,0% - %A% - %T%", old});
@@ -55,7 +55,7 @@ TEST_F(PatternTest, RenameWithAPatternAndPortableNames) {
 
   const CliResult done = RunCli({"rename", "--portable", old});
   EXPECT_EQ(done.status, 0) << done.err;
-  EXPECT_TRUE(testfiles::FileExists(Folder() + "/AC-DC - Why Is it- so.mp3"));
+  EXPECT_TRUE(testsupport::FileExists(Folder() + "/AC-DC - Why Is it- so.mp3"));
 
   EXPECT_EQ(RunCli({"rename", "--pattern", "%A% - %T", old}).status, 2);
 }

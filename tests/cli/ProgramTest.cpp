@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "CliTest.h"
 
 namespace clitest {
@@ -45,20 +47,65 @@ TEST_F(ProgramTest, UsageErrorsExitWithTwo) {
     const std::string shown = args.empty() ? "(none)" : args.front();
     EXPECT_EQ(r.status, 2) << shown;
     EXPECT_NE(r.err, "") << shown;
-    EXPECT_EQ(Read(path), testfiles::Fixture(kTagged)) << shown;
+    EXPECT_EQ(Read(path), testsupport::Fixture(kTagged)) << shown;
   }
 }
 
-TEST_F(ProgramTest, PathsAfterDoubleDashMayStartWithADash) {
-  const std::string path = Copy(kTagged, "-a.mp3");
-  const CliResult r = RunCli({"show", "--format", "%T,T%", "--", path});
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "Fixture Title\n");
+TEST_F(ProgramTest, ParserErrorsAreOneLineNamingTheBadWord) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string named;
+  };
+  const std::vector<Case> cases{
+      {{"bogus", "a.mp3"}, "unknown subcommand \"bogus\""},
+      {{"-v"}, "unknown option \"-v\""},
+      {{"show", "--bogus", "a.mp3"}, "--bogus"},
+      {{"set", "--track", "seven", "a.mp3"}, "seven"},
+      {{"genres", "--", "a.mp3"}, "genres"},
+  };
+  for (const Case& c : cases) {
+    const CliResult r = RunCli(c.args);
+    EXPECT_EQ(r.status, 2) << c.args.front();
+    ASSERT_EQ(Lines(r.err).size(), 1u) << r.err;
+    EXPECT_EQ(r.err.rfind("merlivaid3-cli: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(ProgramTest, AfterDoubleDashEveryWordIsAFile) {
+  const std::string a = Copy(kTagged, "a.mp3");
+  Copy(kTagged, "-h");
+  Copy(kUntagged, "--album=x.mp3");
+  Copy(kTagged, "-n.mp3");
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const std::vector<Case> cases{
+      {{"show", "--format", "%FN,T%", "--", "-n.mp3"}, "-n.mp3\n"},
+      {{"show", "--format", "%FN,T%", "a.mp3", "--", "-n.mp3", "-h"}, "a.mp3\n-n.mp3\n-h\n"},
+      {{"show", "a.mp3", "--format", "%FN,T%", "--", "--album=x.mp3"}, "a.mp3\n--album=x.mp3\n"},
+  };
+  // Names that look like options only do so when given as they are, from their folder.
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(Folder());
+  for (const Case& c : cases) {
+    const CliResult r = RunCli(c.args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.out);
+  }
+  // A file named like an option is written, not taken for one.
+  const CliResult set = RunCli({"set", "--title", "Dashed", "--", "--album=x.mp3"});
+  std::filesystem::current_path(before);
+  EXPECT_EQ(set.status, 0) << set.err;
+  const std::string written = Read(Folder() + "/--album=x.mp3");
+  EXPECT_EQ(written.substr(written.size() - 125, 6), "Dashed");
+  EXPECT_EQ(Read(a), testsupport::Fixture(kTagged));
 }
 
 TEST_F(ProgramTest, ProgressLineOnlyOnATerminalAndOnlyForManyFiles) {
   std::vector<std::string> many{"show", "--format", "%FN,T%"};
-  const std::string bytes = testfiles::Fixture(kUntagged);
+  const std::string bytes = testsupport::Fixture(kUntagged);
   for (int i = 0; i < 301; ++i) many.push_back(Write(std::to_string(i) + ".mp3", bytes));
 
   const CliResult onTerminal = RunCliWithTerminal(many);
@@ -70,6 +117,21 @@ TEST_F(ProgramTest, ProgressLineOnlyOnATerminalAndOnlyForManyFiles) {
   const CliResult piped = RunCli(many);
   EXPECT_EQ(piped.status, 0);
   EXPECT_EQ(piped.err, "");
+
+  // With stdout on the same terminal, no file's line shares a line with the progress.
+  const CliResult shared = RunCliOnTerminal(many);
+  EXPECT_EQ(shared.status, 0);
+  int shown = 0;
+  for (const std::string& line : Lines(shared.err)) {
+    if (line.find(".mp3") == std::string::npos) continue;
+    ++shown;
+    // Progress drawn on this line is wiped ("\r\x1b[K") before the name is written.
+    const std::size_t progress = line.rfind("/301");
+    if (progress == std::string::npos) continue;
+    const std::size_t clear = line.find("\r\x1b[K", progress);
+    EXPECT_LT(clear, line.find(".mp3", progress)) << line;
+  }
+  EXPECT_EQ(shown, 301);
 
   const std::vector<std::string> few(many.begin(), many.begin() + 3 + 300);
   const CliResult fewOnTerminal = RunCliWithTerminal(few);

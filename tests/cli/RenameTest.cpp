@@ -8,8 +8,8 @@
 namespace clitest {
 namespace {
 
-using testfiles::Tag;
-using testfiles::TagBytes;
+using testsupport::Tag;
+using testsupport::TagBytes;
 
 class RenameTest : public CliTest {
  protected:
@@ -30,7 +30,7 @@ class RenameTest : public CliTest {
   }
   // An untagged fixture with the given tag appended.
   std::string Tagged(const std::string& fixture, const std::string& name, const Tag& tag) {
-    return Write(name, testfiles::Fixture(fixture) + TagBytes(tag));
+    return Write(name, testsupport::Fixture(fixture) + TagBytes(tag));
   }
 };
 
@@ -48,8 +48,8 @@ TEST_F(RenameTest, NamesFromTheTagWithTheExtensionOfTheStream) {
     const CliResult r = RunCli({"rename", old});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
-    EXPECT_FALSE(testfiles::FileExists(old));
-    EXPECT_EQ(Read(Folder() + "/" + c.newName), testfiles::Fixture(c.fixture)) << c.newName;
+    EXPECT_FALSE(testsupport::FileExists(old));
+    EXPECT_EQ(Read(Folder() + "/" + c.newName), testsupport::Fixture(c.fixture)) << c.newName;
   }
 
   const std::string layer2 = Tagged("l2-mpeg1-192.mp2", "03.mp2", TitleArtist("Titre", "Groupe"));
@@ -59,7 +59,7 @@ TEST_F(RenameTest, NamesFromTheTagWithTheExtensionOfTheStream) {
 
   const std::string latin1 = Tagged(kUntagged, "04.mp3", TitleArtist("\xC9t\xE9", "Caf\xE9"));
   EXPECT_EQ(RunCli({"rename", latin1}).status, 0);
-  EXPECT_TRUE(testfiles::FileExists(Folder() + "/Caf\u00e9 - \u00c9t\u00e9.mp3"));
+  EXPECT_TRUE(testsupport::FileExists(Folder() + "/Caf\u00e9 - \u00c9t\u00e9.mp3"));
 }
 
 TEST_F(RenameTest, DryRunPrintsAndChangesNothing) {
@@ -73,7 +73,7 @@ TEST_F(RenameTest, DryRunPrintsAndChangesNothing) {
   EXPECT_EQ(r.out, a + " \u2192 " + Folder() + "/Fixture Artist - Fixture Title.mp3\n" + b +
                        " \u2192 " + Folder() + "/Lame VBR - Second Version.mp3\n");
   EXPECT_EQ(Listing(), before);
-  EXPECT_EQ(Read(a), testfiles::Fixture(kTagged));
+  EXPECT_EQ(Read(a), testsupport::Fixture(kTagged));
 }
 
 TEST_F(RenameTest, NeverReplacesAFile) {
@@ -90,7 +90,7 @@ TEST_F(RenameTest, NeverReplacesAFile) {
   EXPECT_EQ(r.err.rfind("merlivaid3-cli: " + a + ": cannot rename to \"" + taken + "\": ", 0), 0u)
       << r.err;
   EXPECT_EQ(Read(taken), "precious");
-  EXPECT_EQ(Read(a), testfiles::Fixture(kTagged));
+  EXPECT_EQ(Read(a), testsupport::Fixture(kTagged));
 }
 
 TEST_F(RenameTest, SecondFileWithTheSameTagKeepsItsName) {
@@ -105,9 +105,9 @@ TEST_F(RenameTest, SecondFileWithTheSameTagKeepsItsName) {
 
   const CliResult r = RunCli({"rename", a, b});
   EXPECT_EQ(r.status, 1);
-  EXPECT_FALSE(testfiles::FileExists(a));
-  EXPECT_TRUE(testfiles::FileExists(b));
-  EXPECT_TRUE(testfiles::FileExists(target));
+  EXPECT_FALSE(testsupport::FileExists(a));
+  EXPECT_TRUE(testsupport::FileExists(b));
+  EXPECT_TRUE(testsupport::FileExists(target));
   EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
 }
 

@@ -8,8 +8,8 @@
 namespace clitest {
 namespace {
 
-using testfiles::ParseTag;
-using testfiles::Tag;
+using testsupport::ParseTag;
+using testsupport::Tag;
 
 class SetTest : public CliTest {
  protected:
@@ -214,7 +214,7 @@ TEST_F(SetTest, FailingFilesAreReportedAndTheOthersWritten) {
                        ErrorLine(folder, "not a regular file"));
   EXPECT_EQ(Read(notes), std::string(500, 'x')) << "no tag goes into a file without audio";
   EXPECT_EQ(ParseTag(Read(good)).title, "T");
-  EXPECT_FALSE(testfiles::FileExists(missing));
+  EXPECT_FALSE(testsupport::FileExists(missing));
 }
 
 // The record keeps the whole path: a cut one would name another file.
@@ -222,14 +222,14 @@ TEST_F(SetTest, LongPathNeverReachesTheFileItsCutFormNames) {
   const std::string deep = Folder() + "/" + std::string(200, 'd');
   ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
   const std::string path = deep + "/" + std::string(100, 'f') + ".mp3";
-  testfiles::WriteFile(path, testfiles::Fixture(kUntagged));
+  testsupport::WriteFile(path, testsupport::Fixture(kUntagged));
   const std::string cut = path.substr(0, 255);
-  testfiles::WriteFile(cut, testfiles::Fixture(kUntagged));
+  testsupport::WriteFile(cut, testsupport::Fixture(kUntagged));
 
   const CliResult r = RunCli({"set", "--title", "T", path});
 
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Read(cut), testfiles::Fixture(kUntagged));
+  EXPECT_EQ(Read(cut), testsupport::Fixture(kUntagged));
   EXPECT_EQ(ParseTag(Read(path)).title, "T");
 }
 

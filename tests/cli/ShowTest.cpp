@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -9,9 +10,9 @@
 namespace clitest {
 namespace {
 
-using testfiles::MpegStream;
-using testfiles::Tag;
-using testfiles::TagBytes;
+using testsupport::MpegStream;
+using testsupport::Tag;
+using testsupport::TagBytes;
 
 class ShowTest : public CliTest {};
 
@@ -53,11 +54,11 @@ TEST_F(ShowTest, FormatOptionsNewLineAndTabWorkAsInTemplates) {
 }
 
 TEST_F(ShowTest, Latin1TagTextsPrintAsUtf8AndWidthsCountCharacters) {
-  const std::string path =
-      Write("x.mp3", MpegStream(testfiles::kMpeg1Layer3, 3) + TagBytes(Tag{"Caf\xE9",
-                                                                           "\xC9"
-                                                                           "dith",
-                                                                           "", "1999", "", 0, 8}));
+  const std::string path = Write(
+      "x.mp3", MpegStream(testsupport::kMpeg1Layer3, 3) + TagBytes(Tag{"Caf\xE9",
+                                                                       "\xC9"
+                                                                       "dith",
+                                                                       "", "1999", "", 0, 8}));
   const CliResult r = RunCli({"show", "--format", "%T,R,6,*%|%A,T%|%G,T%", path});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "**Caf\u00e9|\u00c9dith|Jazz\n");
@@ -97,11 +98,11 @@ TEST_F(ShowTest, JsonHoldsEveryFieldOfTheRecord) {
   std::vector<std::string> keys;
   for (const auto& item : first.items()) keys.push_back(item.key());
   const std::vector<std::string> expectedKeys{
-      "TagMarker",  "Title",       "Artist",   "Album",     "Year",        "Comment",
-      "GenreNr",    "Track",       "Duration", "Length",    "Version",     "Layer",
-      "SampleRate", "BitRate",     "Mode",     "Copyright", "Original",    "ErrorProt",
-      "Padding",    "FrameLength", "FileName", "FileDate",  "VolumeLabel", "FirstFramePos",
-      "HasTag",     "IsValid",     "ID3v2"};
+      "TagMarker",     "Title",      "Artist",      "Album",        "Year",      "Comment",
+      "GenreNr",       "GenreName",  "Track",       "Duration",     "Length",    "Version",
+      "Layer",         "SampleRate", "BitRate",     "Mode",         "Copyright", "Original",
+      "ErrorProt",     "Padding",    "FrameLength", "FileName",     "FileDate",  "VolumeLabel",
+      "FirstFramePos", "HasTag",     "IsValid",     "FileModified", "FileSize",  "ID3v2"};
   EXPECT_EQ(keys, expectedKeys);
 
   EXPECT_EQ(first["TagMarker"], "TAG");
@@ -124,6 +125,21 @@ TEST_F(ShowTest, JsonHoldsEveryFieldOfTheRecord) {
   EXPECT_EQ(first["IsValid"], true);
   EXPECT_GT(first["FileDate"].get<int>(), 0);
   EXPECT_TRUE(first["ID3v2"].is_null());
+  EXPECT_EQ(first["GenreName"], "Rock");
+  EXPECT_EQ(first["FileSize"], 10576);
+  const std::string modified = first["FileModified"];
+  // "2024-03-05T14:07:09+01:00": digits where the shape has 9, the rest as it stands.
+  const std::string shape = "9999-99-99T99:99:99+99:99";
+  ASSERT_EQ(modified.size(), shape.size()) << modified;
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    if (shape[i] == '9') {
+      EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(modified[i]))) << modified;
+    } else if (shape[i] == '+') {
+      EXPECT_TRUE(modified[i] == '+' || modified[i] == '-') << modified;
+    } else {
+      EXPECT_EQ(modified[i], shape[i]) << modified;
+    }
+  }
 
   const auto second = nlohmann::json::parse(lines[1]);
   EXPECT_EQ(second["FirstFramePos"], 583);
@@ -155,6 +171,29 @@ TEST_F(ShowTest, JsonShowsTheId3v2TextsAsStored) {
   EXPECT_EQ(partial["ID3v2"]["Title"], "Before The Cut");
   EXPECT_TRUE(partial["ID3v2"]["Artist"].is_null());
   EXPECT_EQ(partial["IsValid"], true) << "a broken ID3v2 tag never stops the analysis";
+}
+
+TEST_F(ShowTest, JsonYearKeepsItsZeroBytesAndAGenreWithoutNameIsEmpty) {
+  const std::string path = Copy(kMpeg2Tagged, "a.mp3");
+  const CliResult r = RunCli({"show", "--json", path});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(R"("Year":"\u0000\u0000\u0000\u0000")"), std::string::npos) << r.out;
+  const auto record = nlohmann::json::parse(r.out);
+  EXPECT_EQ(record["GenreNr"], 255);
+  EXPECT_EQ(record["GenreName"], "");
+}
+
+TEST_F(ShowTest, ControlCharactersOfTagsAndNamesAreEscaped) {
+  // Nothing of a tag or a name can drive the terminal; line breaks stay a template's own.
+  const std::string path =
+      Write("esc\x1b[2J.mp3", testsupport::Fixture(kUntagged) + TagBytes("red\x1b[31m\x9b", "A"));
+  const CliResult r = RunCli({"show", "--format", "%FN,T%|%T,T%", path});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "esc\\x1b[2J.mp3|red\\x1b[31m\\x9b\n");
+
+  // Error lines and the other commands' lines escape line breaks too.
+  const CliResult missing = RunCli({"show", Folder() + "/gone\n\x1b.mp3"});
+  EXPECT_EQ(missing.err, ErrorLine(Folder() + "/gone\\n\\x1b.mp3", std::strerror(ENOENT)));
 }
 
 TEST_F(ShowTest, JsonOfAFileNameThatIsNotUtf8StaysValidJson) {
@@ -199,6 +238,31 @@ TEST_F(ShowTest, FileWithoutFrameIsShownAndReported) {
   EXPECT_EQ(record["FirstFramePos"], text.size() + 1);
 }
 
+TEST_F(ShowTest, AStreamThatFailsAfterItsFirstFrameSaysWhy) {
+  // MPEG 1 Layer III, 128 kbit/s, joint stereo: 417-byte frames, "Xing" at 36.
+  std::string frame("\xFF\xFB\x90\x64", 4);
+  frame.resize(417, '\0');
+  std::string xing = frame;
+  xing.replace(36, 8, std::string("Xing\0\0\0\0", 8));  // flags 0: no frame count
+  const std::string single = Write("single.mp3", frame);
+  const std::string flagless = Write("flagless.mp3", xing + frame);
+
+  const CliResult r = RunCli({"show", "--format", "%FN,T% %BR,T%", single, flagless});
+
+  EXPECT_EQ(r.status, 1);
+  // Both are shown with the stream fields of their frame, and neither is "no frame found".
+  EXPECT_EQ(r.out, "single.mp3 128\nflagless.mp3 VBR\n");
+  EXPECT_EQ(r.err, ErrorLine(single, "MPEG audio frame cut short by the end of the file") +
+                       ErrorLine(flagless, "Xing header without a frame count"));
+}
+
+TEST_F(ShowTest, AFullOutputIsAWriteError) {
+  const std::string path = Copy(kTagged, "a.mp3");
+  const CliResult r = RunCliWithStdout({"show", path}, "/dev/full");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "merlivaid3-cli: write error\n");
+}
+
 TEST_F(ShowTest, TemplateWithACharacterOutsideLatin1IsAUsageError) {
   const std::string path = Copy(kTagged, "a.mp3");
   const CliResult r = RunCli({"show", "--format", "%T% \u2713", path});
@@ -211,7 +275,7 @@ TEST_F(ShowTest, PathLongerThan255BytesIsShownWhole) {
   const std::string deep = Folder() + "/" + std::string(200, 'd');
   ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
   const std::string path = deep + "/" + std::string(100, 'f') + ".mp3";
-  testfiles::WriteFile(path, testfiles::Fixture(kTagged));
+  testsupport::WriteFile(path, testsupport::Fixture(kTagged));
 
   const CliResult r = RunCli({"show", "--json", path});
 

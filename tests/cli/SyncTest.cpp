@@ -3,8 +3,8 @@
 namespace clitest {
 namespace {
 
-using testfiles::ParseTag;
-using testfiles::Tag;
+using testsupport::ParseTag;
+using testsupport::Tag;
 
 class SyncTest : public CliTest {};
 

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "ListTest.h"
-#include "TestFiles.h"
+#include "MpegBytes.h"
+#include "ScratchFiles.h"
+#include "TagBytes.h"
 #include "commands/Commands.h"
 
 namespace {
@@ -76,7 +78,7 @@ TEST(DeducePatternTest, RefusesWhatIsNoFieldPattern) {
   EXPECT_FALSE(cmds::DeducePattern::Parse("%T% - %A%", error)->IsDefault());
 }
 
-class DeduceWithPatternTest : public testfiles::ListTest {
+class DeduceWithPatternTest : public testsupport::ListTest {
  protected:
   std::vector<std::string> mismatches;
   void Run(const std::string& pattern, bool allFiles) {
@@ -111,7 +113,7 @@ TEST_F(DeduceWithPatternTest, TheDefaultPatternIsTodaysRule) {
 }
 
 TEST_F(DeduceWithPatternTest, UntaggedOnlyLeavesTaggedFilesAlone) {
-  testfiles::Tag tag;
+  testsupport::Tag tag;
   tag.title = "Real";
   tag.artist = "Real";
   tag.album = "Real";

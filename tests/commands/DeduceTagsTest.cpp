@@ -1,14 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "ListTest.h"
-#include "TestFiles.h"
+#include "MpegBytes.h"
+#include "ScratchFiles.h"
+#include "TagBytes.h"
 
 namespace {
 
-using testfiles::MpegStream;
-using testfiles::Tag;
-using testfiles::TagBytes;
-using testfiles::WriteFile;
+using testsupport::MpegStream;
+using testsupport::Tag;
+using testsupport::TagBytes;
+using testsupport::WriteFile;
 
 TEST(TextSplitTest, BeforeAndAfterTheFirstSeparator) {
   struct Case {
@@ -47,7 +49,7 @@ TEST(BaseNameTest, DropsFolderAndLastExtension) {
   }
 }
 
-class DeduceTagsTest : public testfiles::ListTest {
+class DeduceTagsTest : public testsupport::ListTest {
  protected:
   std::pair<std::string, std::string> TitleArtist(int row) const {
     return {grid.Cell(row, cmds::kTitleColumn), grid.Cell(row, cmds::kArtistColumn)};

@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "TestFiles.h"
+#include "MpegBytes.h"
+#include "ScratchFiles.h"
+#include "TagBytes.h"
 #include "commands/ExportList.h"
 #include "commands/ExportTemplate.h"
 #include "mpegmodel/MpegModel.h"
 
-namespace testfiles {
+namespace testsupport {
 namespace {
 
 // Three files in music/: two by the same artist on "Album A" around one on "Album B" whose tag
@@ -194,4 +196,4 @@ TEST(ExportTemplate, DocumentsAreReadOrRefusedWithTheLineAtFault) {
 }
 
 }  // namespace
-}  // namespace testfiles
+}  // namespace testsupport

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 
-#include "TestFiles.h"
+#include "MpegBytes.h"
+#include "ScratchFiles.h"
+#include "TagBytes.h"
 #include "commands/FolderFiles.h"
 
 namespace {
@@ -21,7 +23,7 @@ TEST(FolderFilesTest, MpegExtensionsInAnyCase) {
 }
 
 TEST(FolderFilesTest, WalksSubfoldersSortedSkippingHiddenAndLinkedFolders) {
-  testfiles::TempDir dir;
+  testsupport::TempDir dir;
   const fs::path root = dir.Path();
   for (const char* folder : {"b", "b/deep", "a", "a b", ".Trash-1000", "b/.hidden", "other"}) {
     fs::create_directories(root / folder);
@@ -29,7 +31,7 @@ TEST(FolderFilesTest, WalksSubfoldersSortedSkippingHiddenAndLinkedFolders) {
   for (const char* file :
        {"b/2.mp3", "b/10.MP3", "b/deep/x.mpa", "a/z.mp2", "a b/y.mp3", "top.mp3", "notes.txt",
         "cover.jpg", ".Trash-1000/gone.mp3", "b/.hidden/h.mp3", ".dot.mp3", "other/o.mp3"}) {
-    testfiles::WriteFile((root / file).string(), "x");
+    testsupport::WriteFile((root / file).string(), "x");
   }
   fs::create_directory(root / "folder.mp3");  // a folder is never listed, whatever its name
   fs::create_directory_symlink(root / "other", root / "linked");
@@ -44,9 +46,9 @@ TEST(FolderFilesTest, WalksSubfoldersSortedSkippingHiddenAndLinkedFolders) {
 }
 
 TEST(FolderFilesTest, MissingOrUnreadableFolderGivesNothing) {
-  testfiles::TempDir dir;
+  testsupport::TempDir dir;
   EXPECT_TRUE(cmds::MpegFilesUnder(dir.File("missing")).empty());
-  testfiles::WriteFile(dir.File("plain.mp3"), "x");
+  testsupport::WriteFile(dir.File("plain.mp3"), "x");
   EXPECT_TRUE(cmds::MpegFilesUnder(dir.File("plain.mp3")).empty());
 }
 

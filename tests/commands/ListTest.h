@@ -5,9 +5,11 @@
 #include <string>
 
 #include "MemoryGrid.h"
-#include "TestFiles.h"
+#include "MpegBytes.h"
+#include "ScratchFiles.h"
+#include "TagBytes.h"
 
-namespace testfiles {
+namespace testsupport {
 
 // A list over files in a fresh folder, analysed by a record that never asks the user.
 class ListTest : public ::testing::Test {
@@ -30,4 +32,4 @@ class ListTest : public ::testing::Test {
   MemoryGrid grid{audio};
 };
 
-}  // namespace testfiles
+}  // namespace testsupport

@@ -5,7 +5,7 @@
 
 #include "commands/Commands.h"
 
-namespace testfiles {
+namespace testsupport {
 
 // The file list as plain rows, filled as the window fills its list.
 class MemoryGrid : public cmds::TagGrid {
@@ -34,4 +34,4 @@ class MemoryGrid : public cmds::TagGrid {
   std::vector<cmds::RowTexts> rows_;
 };
 
-}  // namespace testfiles
+}  // namespace testsupport

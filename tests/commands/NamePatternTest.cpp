@@ -3,12 +3,14 @@
 #include <string>
 
 #include "ListTest.h"
-#include "TestFiles.h"
+#include "MpegBytes.h"
+#include "ScratchFiles.h"
+#include "TagBytes.h"
 #include "commands/Commands.h"
 
 namespace {
 
-using testfiles::Tag;
+using testsupport::Tag;
 
 TEST(PortableBaseNameTest, ReplacesWhatUsbSticksRefuse) {
   struct Case {
@@ -75,7 +77,7 @@ TEST(WithoutControlCharactersTest, RemovesC0DelAndC1) {
             "abcde\u00a0f");
 }
 
-class NamePatternTest : public testfiles::ListTest {
+class NamePatternTest : public testsupport::ListTest {
  protected:
   NamePatternTest() {
     tag.title = "Title";
@@ -138,7 +140,7 @@ TEST_F(NamePatternTest, SameChecksAsTheFixedRule) {
   tag.artist = "AC/DC";
   tag.title = "Why? Is it: so";
   AddFile("old.mp3", &tag);
-  testfiles::WriteFile(dir.File("taken.mp3"), "x");
+  testsupport::WriteFile(dir.File("taken.mp3"), "x");
 
   EXPECT_EQ(Plan("%A% - %T%").outcome, cmds::RenameOutcome::kRefused);
   EXPECT_EQ(Plan("%CMNT%").outcome, cmds::RenameOutcome::kRefused);  // empty comment: no name
@@ -163,8 +165,8 @@ TEST_F(NamePatternTest, RenameFilesUsesTheRule) {
   cmds::RenameFiles(
       grid, audio, [&](const std::string&, const std::string&, int) { ++failures; }, rule);
   EXPECT_EQ(failures, 0);
-  EXPECT_TRUE(testfiles::FileExists(dir.File("07 Title.mp3")));
-  EXPECT_TRUE(testfiles::FileExists(dir.File("08 Title.mp3")));
+  EXPECT_TRUE(testsupport::FileExists(dir.File("07 Title.mp3")));
+  EXPECT_TRUE(testsupport::FileExists(dir.File("08 Title.mp3")));
   EXPECT_EQ(grid.Cell(2, cmds::kPathColumn), dir.File("08 Title.mp3"));
 }
 

@@ -3,16 +3,18 @@
 #include <cerrno>
 
 #include "ListTest.h"
-#include "TestFiles.h"
+#include "MpegBytes.h"
+#include "ScratchFiles.h"
+#include "TagBytes.h"
 
 namespace {
 
-using testfiles::FileExists;
-using testfiles::FrameKind;
-using testfiles::MpegStream;
-using testfiles::Tag;
-using testfiles::TagBytes;
-using testfiles::WriteFile;
+using testsupport::FileExists;
+using testsupport::FrameKind;
+using testsupport::MpegStream;
+using testsupport::Tag;
+using testsupport::TagBytes;
+using testsupport::WriteFile;
 
 TEST(ExtensionTest, ChosenFromVersionAndLayerNames) {
   struct Case {
@@ -57,7 +59,7 @@ TEST(StaysInFolderTest, RefusesNamesThatLeaveTheFolder) {
   EXPECT_FALSE(cmds::StaysInFolder("/d/old.mp3", "/e/x.mp3"));
 }
 
-class RenameFilesTest : public testfiles::ListTest {
+class RenameFilesTest : public testsupport::ListTest {
  protected:
   void SetNames(int row, const std::string& artist, const std::string& title) {
     grid.SetCell(row, cmds::kArtistColumn, artist);
@@ -86,12 +88,12 @@ TEST_F(RenameFilesTest, ExtensionFollowsTheStreamNotTheOldName) {
     std::string newName;
   };
   const Case cases[] = {
-      {"a.MP3", testfiles::kMpeg1Layer3, "A - a.mp3"},
-      {"b.wav", testfiles::kMpeg1Layer3, "A - b.mp3"},
-      {"c.mp3", testfiles::kMpeg2Layer3, "A - c.mp3"},
-      {"d.mp2", testfiles::kMpeg25Layer3, "A - d.mp3"},
-      {"e.mp3", testfiles::kMpeg1Layer2, "A - e.mpa"},
-      {"f.mp3", testfiles::kMpeg1Layer1, "A - f.mpa"},
+      {"a.MP3", testsupport::kMpeg1Layer3, "A - a.mp3"},
+      {"b.wav", testsupport::kMpeg1Layer3, "A - b.mp3"},
+      {"c.mp3", testsupport::kMpeg2Layer3, "A - c.mp3"},
+      {"d.mp2", testsupport::kMpeg25Layer3, "A - d.mp3"},
+      {"e.mp3", testsupport::kMpeg1Layer2, "A - e.mpa"},
+      {"f.mp3", testsupport::kMpeg1Layer1, "A - f.mpa"},
   };
   for (const Case& c : cases) {
     AddFile(c.oldName, c.kind);
@@ -125,10 +127,10 @@ TEST_F(RenameFilesTest, EncoderFilesTakeTheirExtensionAndTheirTagNames) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fixture);
-    testfiles::TempDir folder;
-    testfiles::MemoryGrid list(audio);
+    testsupport::TempDir folder;
+    testsupport::MemoryGrid list(audio);
     const std::string path = folder.File(c.fixture);
-    WriteFile(path, testfiles::Fixture(c.fixture));
+    WriteFile(path, testsupport::Fixture(c.fixture));
     list.Add(path);
     cmds::WriteTags(list, audio);
     cmds::RenameFiles(list, audio, nullptr);
@@ -165,7 +167,7 @@ TEST_F(RenameFilesTest, TakenNameFailsAndNeverReplacesAFile) {
   EXPECT_EQ(grid.Cell(1, cmds::kPathColumn), placeholderName);
   EXPECT_TRUE(FileExists(second));
   EXPECT_TRUE(FileExists(third));
-  EXPECT_EQ(testfiles::ReadFile(bystanderPath), "keep me");
+  EXPECT_EQ(testsupport::ReadFile(bystanderPath), "keep me");
   ASSERT_EQ(failures.size(), 2u);
   EXPECT_EQ(failures[0].from, second);
   EXPECT_EQ(failures[0].to, placeholderName);
@@ -192,7 +194,7 @@ TEST_F(RenameFilesTest, NamesThatLeaveTheFolderFailAndTheFileStays) {
 
 TEST_F(RenameFilesTest, FileAlreadyBearingItsNameCountsAsRenamed) {
   Tag tag{"T", "A", "", "", "", 0, 1};
-  const std::string path = AddFile("A - T.mp3", testfiles::kMpeg1Layer3, &tag);
+  const std::string path = AddFile("A - T.mp3", testsupport::kMpeg1Layer3, &tag);
   grid.SetCell(1, cmds::kAlbumColumn, "New Album");
   Run();
   EXPECT_TRUE(failures.empty());
@@ -228,7 +230,7 @@ TEST_F(RenameFilesTest, PlanShowsEveryOutcomeWithoutTouchingFiles) {
   SetNames(8, "C", "7");
   std::remove(AddFile("9.mp3").c_str());  // missing: fails, and its name stays free
   SetNames(9, "D", "T");
-  AddFile("10.mp3", testfiles::kMpeg1Layer2);  // the same name, ".mpa" as a missing file gets
+  AddFile("10.mp3", testsupport::kMpeg1Layer2);  // the same name, ".mpa" as a missing file gets
   SetNames(10, "D", "T");
 
   const auto plan = cmds::PlanRenames(grid);

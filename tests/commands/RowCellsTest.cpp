@@ -1,25 +1,27 @@
 #include <gtest/gtest.h>
 
 #include "MemoryGrid.h"
-#include "TestFiles.h"
+#include "MpegBytes.h"
+#include "ScratchFiles.h"
+#include "TagBytes.h"
 
 namespace {
 
-using testfiles::MpegStream;
-using testfiles::Tag;
-using testfiles::TagBytes;
+using testsupport::MpegStream;
+using testsupport::Tag;
+using testsupport::TagBytes;
 
 class RowCellsTest : public ::testing::Test {
  protected:
   void SetUp() override { audio.OnOpenError = nullptr; }
-  testfiles::TempDir dir;
+  testsupport::TempDir dir;
   mpeg::TMPEGAudio audio;
 };
 
 TEST_F(RowCellsTest, TaggedFileShowsItsTagAsUtf8) {
   const std::string path = dir.File("a.mp3");
   Tag tag{"Caf\xE9", "Artist", "Album", "1999", "Comment", 3, 8};
-  testfiles::WriteFile(path, MpegStream() + TagBytes(tag));
+  testsupport::WriteFile(path, MpegStream() + TagBytes(tag));
   audio.AssignFileName(path);
   const cmds::RowTexts row = cmds::RowFromRecord(path, audio);
   EXPECT_EQ(row, (cmds::RowTexts{path, "Caf\xC3\xA9", "Artist", "Album", "1999", "Jazz", "Comment",
@@ -28,7 +30,7 @@ TEST_F(RowCellsTest, TaggedFileShowsItsTagAsUtf8) {
 
 TEST_F(RowCellsTest, FileWithoutTagShowsPlaceholders) {
   const std::string path = dir.File("plain.mp3");
-  testfiles::WriteFile(path, MpegStream());
+  testsupport::WriteFile(path, MpegStream());
   audio.AssignFileName(path);
   EXPECT_EQ(cmds::RowFromRecord(path, audio),
             (cmds::RowTexts{path, "Sans Titre", "Artiste Inconnu", "", "    ", " ", ""}));
@@ -73,7 +75,7 @@ TEST_F(RowCellsTest, CellsOfTagEdgeCases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string path = dir.File("t.mp3");
-    testfiles::WriteFile(path, MpegStream() + TagBytes(c.tag));
+    testsupport::WriteFile(path, MpegStream() + TagBytes(c.tag));
     audio.AssignFileName(path);
     EXPECT_EQ(cmds::RowFromRecord(path, audio)[c.column], c.cell);
   }

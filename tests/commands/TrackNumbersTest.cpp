@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "ListTest.h"
-#include "TestFiles.h"
+#include "MpegBytes.h"
+#include "ScratchFiles.h"
+#include "TagBytes.h"
 #include "commands/Commands.h"
 
 namespace {
@@ -56,24 +58,24 @@ TEST(TrackCellTest, ValuesAndCommentRoom) {
   EXPECT_EQ(cmds::CommentForTrack(accents, 9), accents.substr(0, 56));  // 28 characters
 }
 
-class TrackWriteTest : public testfiles::ListTest {};
+class TrackWriteTest : public testsupport::ListTest {};
 
 TEST_F(TrackWriteTest, ATrackCellIsWrittenAndLeavesRoomForIt) {
-  testfiles::Tag tag;
+  testsupport::Tag tag;
   tag.comment = std::string(29, 'c');
   const std::string path = AddFile("a.mp3", &tag);
   const std::string untouched = AddFile("b.mp3", &tag);
-  const std::string before = testfiles::ReadFile(untouched);
+  const std::string before = testsupport::ReadFile(untouched);
   grid.SetCell(1, cmds::kTrackColumn, "12");
 
   cmds::WriteTags(grid, audio);
 
-  const std::string bytes = testfiles::ReadFile(path);
+  const std::string bytes = testsupport::ReadFile(path);
   const std::string image = bytes.substr(bytes.size() - 128);
   EXPECT_EQ(image[126], 12);
   EXPECT_EQ(image[125], 0);  // ID3v1.1: the comment ends before the track
   EXPECT_EQ(image.substr(97, 28), std::string(28, 'c'));
-  EXPECT_EQ(testfiles::ReadFile(untouched), before);
+  EXPECT_EQ(testsupport::ReadFile(untouched), before);
   EXPECT_EQ(grid.Row(1)[cmds::kTrackColumn], "12");
 }
 

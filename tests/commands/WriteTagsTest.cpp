@@ -4,19 +4,21 @@
 
 #include "FaultyFileSystem.h"
 #include "ListTest.h"
-#include "TestFiles.h"
+#include "MpegBytes.h"
+#include "ScratchFiles.h"
+#include "TagBytes.h"
 #include "mpegmodel/IoError.h"
 
 namespace {
 
-using testfiles::MpegStream;
-using testfiles::ParseTag;
-using testfiles::ReadFile;
-using testfiles::Tag;
-using testfiles::TagBytes;
-using testfiles::WriteFile;
+using testsupport::MpegStream;
+using testsupport::ParseTag;
+using testsupport::ReadFile;
+using testsupport::Tag;
+using testsupport::TagBytes;
+using testsupport::WriteFile;
 
-class WriteTagsTest : public testfiles::ListTest {
+class WriteTagsTest : public testsupport::ListTest {
  protected:
   Tag TagOf(const std::string& path) {
     bool hasTag = false;
@@ -116,7 +118,7 @@ TEST_F(WriteTagsTest, CellsOverTaggedFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    testfiles::MemoryGrid list(audio);
+    testsupport::MemoryGrid list(audio);
     const std::string path = dir.File("t.mp3");
     WriteFile(path, MpegStream() + TagBytes(tagged));
     list.Add(path);
@@ -170,11 +172,11 @@ TEST_F(WriteTagsTest, NewFileWithoutTagGrowsByOneTagAndWritingAgainKeepsOne) {
 }
 
 TEST_F(WriteTagsTest, FileThatCannotBeOpenedIsPassedOver) {
-  testfiles::FaultyFileSystem files;
+  testsupport::FaultyFileSystem files;
   const std::string first = AddFile("1.mp3", &tagged);
   const std::string locked = AddFile("2.mp3", &tagged);
   const std::string last = AddFile("3.mp3", &tagged);
-  files.Break(locked, testfiles::FaultyFileSystem::Fault::kCannotOpenForWriting);
+  files.Break(locked, {.openError = EACCES});
   for (int row = 1; row <= 3; ++row) grid.SetCell(row, cmds::kTitleColumn, "New");
 
   EXPECT_NO_THROW(cmds::WriteTags(grid, audio));
@@ -184,11 +186,11 @@ TEST_F(WriteTagsTest, FileThatCannotBeOpenedIsPassedOver) {
 }
 
 TEST_F(WriteTagsTest, WriteFailureStopsTheWalkWithTheSystemError) {
-  testfiles::FaultyFileSystem files;
+  testsupport::FaultyFileSystem files;
   const std::string first = AddFile("1.mp3", &tagged);
   const std::string broken = AddFile("2.mp3", &tagged);
   const std::string last = AddFile("3.mp3", &tagged);
-  files.Break(broken, testfiles::FaultyFileSystem::Fault::kWriteFails);
+  files.Break(broken, {.writeLimit = 0});
   for (int row = 1; row <= 3; ++row) grid.SetCell(row, cmds::kTitleColumn, "New");
 
   try {
@@ -202,13 +204,13 @@ TEST_F(WriteTagsTest, WriteFailureStopsTheWalkWithTheSystemError) {
 }
 
 TEST_F(WriteTagsTest, WithAFailureHandlerEveryFailureIsToldAndTheWalkGoesOn) {
-  testfiles::FaultyFileSystem files;
+  testsupport::FaultyFileSystem files;
   const std::string broken = AddFile("1.mp3", &tagged);
   const std::string locked = AddFile("2.mp3", &tagged);
   const std::string gone = AddFile("3.mp3", &tagged);
   const std::string last = AddFile("4.mp3", &tagged);
-  files.Break(broken, testfiles::FaultyFileSystem::Fault::kWriteFails);
-  files.Break(locked, testfiles::FaultyFileSystem::Fault::kCannotOpenForWriting);
+  files.Break(broken, {.writeLimit = 0});
+  files.Break(locked, {.openError = EACCES});
   std::remove(gone.c_str());
   for (int row = 1; row <= 4; ++row) grid.SetCell(row, cmds::kTitleColumn, "New");
 
@@ -222,7 +224,7 @@ TEST_F(WriteTagsTest, WithAFailureHandlerEveryFailureIsToldAndTheWalkGoesOn) {
                         {1, broken, ENOSPC}, {2, locked, EACCES}, {3, gone, ENOENT}}));
   EXPECT_EQ(written, std::vector<int>{4});
   EXPECT_EQ(TagOf(last).title, "New");
-  EXPECT_FALSE(testfiles::FileExists(gone));
+  EXPECT_FALSE(testsupport::FileExists(gone));
 }
 
 TEST_F(WriteTagsTest, MissingFileIsPassedOver) {
@@ -231,7 +233,7 @@ TEST_F(WriteTagsTest, MissingFileIsPassedOver) {
   std::remove(gone.c_str());
   grid.SetCell(2, cmds::kTitleColumn, "New");
   cmds::WriteTags(grid, audio);
-  EXPECT_FALSE(testfiles::FileExists(gone));
+  EXPECT_FALSE(testsupport::FileExists(gone));
   EXPECT_EQ(TagOf(kept).title, "New");
 }
 

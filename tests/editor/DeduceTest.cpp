@@ -3,7 +3,7 @@
 namespace editortest {
 namespace {
 
-using testfiles::Tag;
+using testsupport::Tag;
 
 class DeduceTest : public WindowTest {
  protected:

@@ -8,7 +8,7 @@
 namespace editortest {
 namespace {
 
-using testfiles::Tag;
+using testsupport::Tag;
 
 class EditTest : public WindowTest {
  protected:

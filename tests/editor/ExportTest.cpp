@@ -9,7 +9,7 @@
 namespace editortest {
 namespace {
 
-using testfiles::Tag;
+using testsupport::Tag;
 
 using ExportTest = WindowTest;
 
@@ -52,7 +52,7 @@ TEST_F(ExportTest, TheMenuEntryWritesThePlaylistInTheOrderOfTheRows) {
 
   EXPECT_EQ(offered, (QStringList{"Liste de lecture M3U (*.m3u)", "Tableau CSV (*.csv)",
                                   "Page web HTML (*.html)", "Texte (*.txt)"}));
-  EXPECT_EQ(testfiles::ReadFile(dir.File("list.m3u")),
+  EXPECT_EQ(testsupport::ReadFile(dir.File("list.m3u")),
             "#EXTM3U\n"
             "#EXTINF:0,b - c\n"
             "b - c.mp3\n"
@@ -66,7 +66,7 @@ TEST_F(ExportTest, TheChosenFileTypeIsTheFormatAndGivesItsSuffix) {
   Drop({a});
   answers.Push(SaveAs(QString::fromStdString(dir.Path()), "list", 1));
   window->Exporter1Click();
-  EXPECT_EQ(testfiles::ReadFile(dir.File("list.csv")),
+  EXPECT_EQ(testsupport::ReadFile(dir.File("list.csv")),
             "No,Folder,File,Title,Artist,Album,Year,Genre,Comment,Track,Duration,Bit rate,Size\r\n"
             "1,,a.mp3,Chanson,\u00c9dith,Album,1999,Jazz,,1,0,128,962\r\n");
 }

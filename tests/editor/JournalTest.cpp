@@ -8,8 +8,8 @@
 namespace editortest {
 namespace {
 
-using testfiles::ReadFile;
-using testfiles::Tag;
+using testsupport::ReadFile;
+using testsupport::Tag;
 
 class JournalTest : public WindowTest {
  protected:
@@ -19,7 +19,7 @@ class JournalTest : public WindowTest {
     item->trigger();
   }
   const Tag kSong{"Title", "Artist", "", "", "", 0, 255};
-  testfiles::TempDir state;
+  testsupport::TempDir state;
   journal::Installation journal{state.Path()};
 };
 
@@ -63,7 +63,7 @@ TEST_F(JournalTest, UndoOfTheLastRenamingRevertsNamesAndTagsAndShowsTheOldPaths)
   Trigger("AnnulerRenommage1");
 
   EXPECT_EQ(ReadFile(path), before);
-  EXPECT_FALSE(testfiles::FileExists(dir.File("Someone - Title.mp3")));
+  EXPECT_FALSE(testsupport::FileExists(dir.File("Someone - Title.mp3")));
   EXPECT_EQ(Cell(0, 1), QString::fromStdString(path));
   EXPECT_EQ(Cell(2, 1), "Artist");
   answers.TakeSeen();

@@ -18,7 +18,7 @@ namespace editortest {
 namespace {
 
 namespace fs = std::filesystem;
-using testfiles::Tag;
+using testsupport::Tag;
 
 class ListTest : public WindowTest {
  protected:
@@ -57,10 +57,10 @@ class ListTest : public WindowTest {
 TEST_F(ListTest, DroppedFolderBringsItsMpegFilesSortedAndNeverItself) {
   fs::create_directories(dir.File("music/b/.Trash-1000"));
   fs::create_directories(dir.File("music/a"));
-  const QString second = MakeQFile("music/b/2.MP2", &kSong, testfiles::kMpeg2Layer3);
+  const QString second = MakeQFile("music/b/2.MP2", &kSong, testsupport::kMpeg2Layer3);
   const QString first = MakeQFile("music/a/1.mp3", &kSong);
   MakeFile("music/b/.Trash-1000/old.mp3");
-  testfiles::WriteFile(dir.File("music/b/cover.jpg"), "jpeg");
+  testsupport::WriteFile(dir.File("music/b/cover.jpg"), "jpeg");
   const QString loose = MakeQFile("loose.mp3", &kSong);
 
   Drop({QString::fromStdString(dir.File("music")), loose});
@@ -71,7 +71,7 @@ TEST_F(ListTest, DroppedFolderBringsItsMpegFilesSortedAndNeverItself) {
 
 TEST_F(ListTest, OpenFolderStartsInTheLastFolderUsed) {
   fs::create_directories(dir.File("music/deep"));
-  const QString song = MakeQFile("music/deep/s.mpa", &kSong, testfiles::kMpeg1Layer2);
+  const QString song = MakeQFile("music/deep/s.mpa", &kSong, testsupport::kMpeg1Layer2);
   const QString folder = QString::fromStdString(dir.File("music"));
   answers.Push([&](QDialog& dialog) {
     auto* files = qobject_cast<QFileDialog*>(&dialog);
@@ -124,7 +124,7 @@ TEST_F(ListTest, RowHeadersSelectRowsThatRetirerRemovesAndUndoBringsBack) {
   window->SGListeMP3()->setFocus();
   QTest::keyClick(window->SGListeMP3(), Qt::Key_Delete);
   EXPECT_EQ(Column(1), (QStringList{"A", "C", ""}));
-  for (const QString& path : paths) EXPECT_TRUE(testfiles::FileExists(path.toStdString()));
+  for (const QString& path : paths) EXPECT_TRUE(testsupport::FileExists(path.toStdString()));
 
   Action("Annuler1")->trigger();
   EXPECT_EQ(Column(1), (QStringList{"A", "B", "C", "D", ""}));
@@ -173,7 +173,7 @@ TEST_F(ListTest, ChangerAndDeducingAreOneUndoEachAndNouveauForgetsThem) {
   Action("Annuler1")->trigger();
   EXPECT_EQ(Column(3), (QStringList{"", "", ""}));
   EXPECT_EQ(NewValue(3), "Best of");  // set by the program, not by the user: not undone
-  EXPECT_EQ(testfiles::ReadFile(path.toStdString()), testfiles::MpegStream());
+  EXPECT_EQ(testsupport::ReadFile(path.toStdString()), testsupport::MpegStream());
 
   Action("Retablir1")->trigger();
   window->Nouveau1Click();
@@ -231,7 +231,7 @@ TEST_F(ListTest, IgnorerToutAnswersTheRestOfTheLoadAndSumsItUp) {
   const QString m1 = QString::fromStdString(dir.File("m1.mp3"));
   const QString m2 = QString::fromStdString(dir.File("m2.mp3"));
   const QString text = QString::fromStdString(dir.File("notes.mp3"));
-  testfiles::WriteFile(text.toStdString(), std::string(600, 'x'));
+  testsupport::WriteFile(text.toStdString(), std::string(600, 'x'));
   answers.Push([](QDialog& dialog) {
     auto& box = static_cast<QMessageBox&>(dialog);
     EXPECT_EQ(static_cast<QAbstractButton*>(box.defaultButton()), box.button(QMessageBox::Ignore));
@@ -267,7 +267,7 @@ TEST_F(ListTest, CloseDuringABoxCancelsItAndStopsTheCommand) {
   answers.TakeSeen();
   window->SetCell(window->SGnouveau(), 1, 1, "New");
   Click("B_Titre");
-  testfiles::WriteFile(dir.File("m2.mp3"), testfiles::MpegStream());
+  testsupport::WriteFile(dir.File("m2.mp3"), testsupport::MpegStream());
 
   // Writing: m1's box comes up and the window is asked to close meanwhile.
   answers.Push([&](QDialog& dialog) {
@@ -281,7 +281,7 @@ TEST_F(ListTest, CloseDuringABoxCancelsItAndStopsTheCommand) {
   EXPECT_FALSE(window->isVisible());
   EXPECT_FALSE(window->HasSharedAudio());
   EXPECT_EQ(TagOf(a.toStdString()).title, "New");
-  EXPECT_EQ(testfiles::ReadFile(dir.File("m2.mp3")), testfiles::MpegStream());  // never reached
+  EXPECT_EQ(testsupport::ReadFile(dir.File("m2.mp3")), testsupport::MpegStream());  // never reached
 }
 
 TEST_F(ListTest, ProgressNamesTheRowBeingHandled) {

@@ -12,7 +12,7 @@
 namespace editortest {
 namespace {
 
-using testfiles::Tag;
+using testsupport::Tag;
 
 using LoadTest = WindowTest;
 
@@ -94,7 +94,7 @@ TEST_F(LoadTest, RetryReadsTheFileThatAppearedMeanwhile) {
   const std::string path = dir.File("late.mp3");
   answers.Push(Press(QMessageBox::Retry));
   answers.Push([&](QDialog& dialog) {
-    testfiles::WriteFile(path, testfiles::MpegStream() + testfiles::TagBytes(kSong));
+    testsupport::WriteFile(path, testsupport::MpegStream() + testsupport::TagBytes(kSong));
     return Press(QMessageBox::Retry)(dialog);
   });
   Drop({QString::fromStdString(path)});

@@ -6,12 +6,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTranslator>
 
 #include "LengthLimit.h"
 #include "ModalSeam.h"
 #include "QtLocale.h"
 #include "U_id3.h"
 #include "U_modif.h"
+#include "mpegmodel/Genres.h"
 
 namespace {
 
@@ -86,14 +88,25 @@ TEST(GenreLookupTest, ForwardsToTheModelTable) {
   EXPECT_EQ(GenreName(125), "Dance Hall");
   EXPECT_EQ(GenreName(126), "Other");
   EXPECT_EQ(GenreName(255), "Other");
-  EXPECT_EQ(GenreIndex("Jazz"), 8);
-  EXPECT_EQ(GenreIndex("Other"), 12);
-  for (const QString& none : {QString(), QString(" "), QString("blues"), QString("Psychedelic")}) {
-    EXPECT_EQ(GenreIndex(none), 255) << none.toStdString();
-  }
   for (int code = 0; code < 126; ++code) {
-    EXPECT_EQ(GenreIndex(GenreName(static_cast<std::uint8_t>(code))), code);
+    EXPECT_EQ(GenreName(static_cast<std::uint8_t>(code)).toStdString(),
+              mpeg::GenreName(static_cast<std::uint8_t>(code)));
   }
+}
+
+TEST(QtFrenchTest, QtsOwnTextsComeInFrench) {
+  QCoreApplication& application = *QCoreApplication::instance();
+  ASSERT_TRUE(InstallQtFrench(application));
+  // The file dialog, the message box's details button and the edit boxes' context menu.
+  EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Voir dans :"));
+  EXPECT_EQ(QCoreApplication::translate("QMessageBox", "Show Details..."),
+            QStringLiteral("Montrer les détails..."));
+  EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Paste"), QStringLiteral("Co&ller"));
+  for (QTranslator* translator : application.findChildren<QTranslator*>()) {
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+  }
+  EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
 }
 
 TEST(FieldDialogTest, UnknownFieldSaysErreurAndTakesOneCharacter) {

@@ -7,8 +7,8 @@
 namespace editortest {
 namespace {
 
-using testfiles::FileExists;
-using testfiles::Tag;
+using testsupport::FileExists;
+using testsupport::Tag;
 
 class PatternTest : public WindowTest {
  protected:

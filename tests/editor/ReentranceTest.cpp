@@ -8,7 +8,7 @@
 namespace editortest {
 namespace {
 
-using testfiles::Tag;
+using testsupport::Tag;
 
 // Loads that hand events to the window at every pump point of the analysis, so that what the
 // user does meanwhile happens inside the analysis of the first file.
@@ -17,7 +17,8 @@ class ReentranceTest : public WindowTest {
   ReentranceTest() : interval(TF_princ::PumpInterval()) {
     TF_princ::SetPumpInterval(0);
     big = QString::fromStdString(dir.File("big.mp3"));
-    testfiles::WriteFile(big.toStdString(), std::string(64 * 1024, '\0'));  // no frame: a long scan
+    testsupport::WriteFile(big.toStdString(),
+                           std::string(64 * 1024, '\0'));  // no frame: a long scan
     a = MakeQFile("a.mp3", &kSong);
     b = MakeQFile("b.mp3", &kSong);
     c = MakeQFile("c.mp3", &kSong);

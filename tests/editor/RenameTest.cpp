@@ -6,8 +6,8 @@
 namespace editortest {
 namespace {
 
-using testfiles::FileExists;
-using testfiles::Tag;
+using testsupport::FileExists;
+using testsupport::Tag;
 
 class RenameTest : public WindowTest {
  protected:
@@ -37,13 +37,13 @@ TEST_F(RenameTest, CancelWritesNoTagAndRenamesNothing) {
   EXPECT_EQ(shown[0].buttons, QMessageBox::Yes | QMessageBox::Cancel);
   EXPECT_EQ(shown[0].detailedText,
             QString::fromStdString(path) + QString::fromUtf8(" → ") + Path("A - T.mp3"));
-  EXPECT_EQ(testfiles::ReadFile(path), testfiles::MpegStream());
+  EXPECT_EQ(testsupport::ReadFile(path), testsupport::MpegStream());
 }
 
 TEST_F(RenameTest, YesWritesRenamesWithTheStreamExtensionAndRefreshesRows) {
   const QString l3 = MakeQFile("one.MP3");
-  const QString mpeg2 = MakeQFile("two.mp3", nullptr, testfiles::kMpeg2Layer3);
-  const QString l2 = MakeQFile("three.wav", nullptr, testfiles::kMpeg1Layer2);
+  const QString mpeg2 = MakeQFile("two.mp3", nullptr, testsupport::kMpeg2Layer3);
+  const QString l2 = MakeQFile("three.wav", nullptr, testsupport::kMpeg1Layer2);
   for (const QString& path : {l3, mpeg2, l2}) window->AddFileToList(path, 0);
   SetNames(1, "A", QString(40, u't'));
   SetNames(2, "B", "T");

@@ -8,7 +8,7 @@
 namespace editortest {
 namespace {
 
-using testfiles::Tag;
+using testsupport::Tag;
 
 class TrackTest : public WindowTest {};
 
@@ -93,7 +93,7 @@ TEST_F(TrackTest, NumberingFollowsTheListOverallOrPerFolder) {
   window->Numeroter1Click();
   EXPECT_EQ(Cell(cmds::kTrackColumn, 1), "9");
   // Numbering fills the cells only: the user writes.
-  EXPECT_EQ(testfiles::ReadFile(files[0].toStdString()), testfiles::MpegStream());
+  EXPECT_EQ(testsupport::ReadFile(files[0].toStdString()), testsupport::MpegStream());
 }
 
 }  // namespace

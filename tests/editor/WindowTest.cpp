@@ -165,10 +165,11 @@ WindowTest::~WindowTest() {
   Settle();
 }
 
-std::string WindowTest::MakeFile(const std::string& name, const testfiles::Tag* tag,
-                                 const testfiles::FrameKind& kind) {
+std::string WindowTest::MakeFile(const std::string& name, const testsupport::Tag* tag,
+                                 const testsupport::FrameKind& kind) {
   const std::string path = dir.File(name);
-  testfiles::WriteFile(path, testfiles::MpegStream(kind) + (tag ? testfiles::TagBytes(*tag) : ""));
+  testsupport::WriteFile(path,
+                         testsupport::MpegStream(kind) + (tag ? testsupport::TagBytes(*tag) : ""));
   return path;
 }
 
@@ -216,9 +217,9 @@ void WindowTest::Click(const char* buttonName) {
   QTest::mouseClick(Button(buttonName), Qt::LeftButton);
 }
 
-testfiles::Tag WindowTest::TagOf(const std::string& path) const {
+testsupport::Tag WindowTest::TagOf(const std::string& path) const {
   bool hasTag = false;
-  testfiles::Tag tag = testfiles::ParseTag(testfiles::ReadFile(path), &hasTag);
+  testsupport::Tag tag = testsupport::ParseTag(testsupport::ReadFile(path), &hasTag);
   EXPECT_TRUE(hasTag) << path;
   return tag;
 }

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "CellGrid.h"
-#include "TestFiles.h"
+#include "MpegBytes.h"
+#include "ScratchFiles.h"
+#include "TagBytes.h"
 #include "U_modif.h"
 #include "U_princ.h"
 
@@ -73,10 +75,10 @@ class WindowTest : public ::testing::Test {
   WindowTest();
   ~WindowTest() override;
 
-  std::string MakeFile(const std::string& name, const testfiles::Tag* tag = nullptr,
-                       const testfiles::FrameKind& kind = testfiles::kMpeg1Layer3);
-  QString MakeQFile(const std::string& name, const testfiles::Tag* tag = nullptr,
-                    const testfiles::FrameKind& kind = testfiles::kMpeg1Layer3) {
+  std::string MakeFile(const std::string& name, const testsupport::Tag* tag = nullptr,
+                       const testsupport::FrameKind& kind = testsupport::kMpeg1Layer3);
+  QString MakeQFile(const std::string& name, const testsupport::Tag* tag = nullptr,
+                    const testsupport::FrameKind& kind = testsupport::kMpeg1Layer3) {
     return QString::fromStdString(MakeFile(name, tag, kind));
   }
   // Drops the files on the list as the desktop does and lets the window take them.
@@ -92,9 +94,9 @@ class WindowTest : public ::testing::Test {
   void ClickCell(TCellGrid* grid, int column, int row);
   void Click(const char* buttonName);
   QPushButton* Button(const char* name) const;
-  testfiles::Tag TagOf(const std::string& path) const;
+  testsupport::Tag TagOf(const std::string& path) const;
 
-  testfiles::TempDir dir;
+  testsupport::TempDir dir;
   DialogAnswers answers;
   std::unique_ptr<TF_princ> window;
 };

@@ -6,8 +6,8 @@
 namespace editortest {
 namespace {
 
-using testfiles::ReadFile;
-using testfiles::Tag;
+using testsupport::ReadFile;
+using testsupport::Tag;
 
 class WriteTest : public WindowTest {
  protected:
@@ -17,7 +17,7 @@ class WriteTest : public WindowTest {
 TEST_F(WriteTest, EmptyListWritesNothing) {
   const std::string path = MakeFile("a.mp3");
   Click("B_ecrit");
-  EXPECT_EQ(ReadFile(path), testfiles::MpegStream());
+  EXPECT_EQ(ReadFile(path), testsupport::MpegStream());
   EXPECT_TRUE(answers.Shown().empty());
 }
 
@@ -52,7 +52,7 @@ TEST_F(WriteTest, RowsReachTheTagsByteForByte) {
   EXPECT_EQ(second.year, "    ");
   EXPECT_EQ(second.genre, 8);
   EXPECT_EQ(second.track, 0);
-  EXPECT_EQ(ReadFile(plain).size(), testfiles::MpegStream().size() + 128);
+  EXPECT_EQ(ReadFile(plain).size(), testsupport::MpegStream().size() + 128);
   EXPECT_EQ(Row(2), before);  // writing does not refresh the list
 }
 
@@ -87,13 +87,13 @@ TEST_F(WriteTest, UnnamedGenreCodeSurvivesWhenTheCellIsLeftAlone) {
 }
 
 TEST_F(WriteTest, FailuresComeInOneSummaryMarkTheirRowsAndStopNothing) {
-  auto files = std::make_unique<testfiles::FaultyFileSystem>();
+  auto files = std::make_unique<testsupport::FaultyFileSystem>();
   const std::string first = MakeFile("1.mp3", &kSong);
   const std::string broken = MakeFile("2.mp3", &kSong);
   const std::string locked = MakeFile("3.mp3", &kSong);
   const std::string last = MakeFile("4.mp3", &kSong);
-  files->Break(broken, testfiles::FaultyFileSystem::Fault::kWriteFails);
-  files->Break(locked, testfiles::FaultyFileSystem::Fault::kCannotOpenForWriting);
+  files->Break(broken, {.writeLimit = 0});
+  files->Break(locked, {.openError = EACCES});
   for (const std::string& path : {first, broken, locked, last}) {
     window->AddFileToList(QString::fromStdString(path), 0);
   }
@@ -112,7 +112,7 @@ TEST_F(WriteTest, FailuresComeInOneSummaryMarkTheirRowsAndStopNothing) {
           QString::fromStdString(locked) + " : " + QString::fromLocal8Bit(std::strerror(EACCES))}));
   EXPECT_EQ(TagOf(first).title, "New");
   EXPECT_EQ(TagOf(last).title, "New");  // a failure stops nothing
-  EXPECT_EQ(ReadFile(locked), testfiles::MpegStream() + testfiles::TagBytes(kSong));
+  EXPECT_EQ(ReadFile(locked), testsupport::MpegStream() + testsupport::TagBytes(kSong));
   EXPECT_FALSE(window->Busy());
   TGridModel* list = window->SGListeMP3()->Model();
   EXPECT_EQ((std::vector<bool>{list->Marked(0), list->Marked(1), list->Marked(2), list->Marked(3)}),

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "TestFiles.h"
+#include "MpegBytes.h"
+#include "ScratchFiles.h"
+#include "TagBytes.h"
 #include "journal/Installation.h"
 #include "journal/Journal.h"
 #include "mpegmodel/MPEGAudio.h"
@@ -11,8 +13,8 @@ namespace journal {
 namespace {
 
 using mpeg::platform::Files;
-using testfiles::ReadFile;
-using testfiles::WriteFile;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 class JournalTest : public ::testing::Test {
  protected:
@@ -37,22 +39,23 @@ class JournalTest : public ::testing::Test {
   }
   std::string Tagged(const std::string& name, const std::string& title) {
     const std::string path = dir.File(name);
-    WriteFile(path, testfiles::MpegStream() + testfiles::TagBytes({title, "A", "", "", "", 0, 1}));
+    WriteFile(path,
+              testsupport::MpegStream() + testsupport::TagBytes({title, "A", "", "", "", 0, 1}));
     return path;
   }
 
-  testfiles::TempDir dir;
-  testfiles::TempDir state;
+  testsupport::TempDir dir;
+  testsupport::TempDir state;
 };
 
 // The process died mid-command (its lock went with it): each file is put back, torn or not.
 TEST_F(JournalTest, AnAbandonedCommandIsPutBackWhateverStateItsFilesAreIn) {
   const std::string torn = Tagged("torn.mp3", "Old");
   const std::string grown = dir.File("grown.mp3");
-  WriteFile(grown, testfiles::MpegStream());
+  WriteFile(grown, testsupport::MpegStream());
   const std::string done = Tagged("done.mp3", "Old");
   const std::string before[] = {ReadFile(torn), ReadFile(grown), ReadFile(done)};
-  const std::string tag = testfiles::TagBytes({"Crash Test", "", "", "", "", 0, 1});
+  const std::string tag = testsupport::TagBytes({"Crash Test", "", "", "", "", 0, 1});
   {
     auto dying = OpenJournal();
     dying->StartCommand("set");
@@ -106,7 +109,7 @@ TEST_F(JournalTest, ACommandStillRunningIsNeverTouched) {
 TEST_F(JournalTest, EveryWriteOfTheModelIsRecordedAndUndoneAsOneCommand) {
   const std::string a = Tagged("a.mp3", "Old");
   const std::string b = dir.File("b.mp3");
-  WriteFile(b, testfiles::MpegStream());
+  WriteFile(b, testsupport::MpegStream());
   const std::string before[] = {ReadFile(a), ReadFile(b)};
   Installation installation(state.File("journal"));
   ASSERT_TRUE(installation.Error().empty()) << installation.Error();
@@ -138,7 +141,7 @@ TEST_F(JournalTest, EveryWriteOfTheModelIsRecordedAndUndoneAsOneCommand) {
   EXPECT_TRUE(undone[0].reverted && undone[1].reverted);
   EXPECT_EQ(ReadFile(a), before[0]);
   EXPECT_EQ(ReadFile(b), before[1]);
-  EXPECT_FALSE(testfiles::FileExists(dir.File("c.mp3")));
+  EXPECT_FALSE(testsupport::FileExists(dir.File("c.mp3")));
   EXPECT_EQ(journal.Command(last->id)->state, CommandSummary::State::kReverted);
 }
 

@@ -239,18 +239,40 @@ INSTANTIATE_TEST_SUITE_P(
         TagCase{"YearAsItStands", TagBytes("T", "", "", "19 9"), "T", "", "", "19 9", "", 0, 255},
         TagCase{"CommentWithTrack", TagBytes("T", "", "", "2024", k28, 5, 80), "T", "", "", "2024",
                 k28, 5, 80},
-        // Byte 126 holds the thirtieth character: comment and track both take it.
+        // A non-zero byte 125 makes an ID3v1.0 tag: bytes 125 and 126 are the comment's.
         TagCase{"ThirtyCharacterComment",
                 WithByte(TagBytes("T", "", "", "2024", k30, 0, 0), 126, 's'), "T", "", "", "2024",
-                k30, 's', 0},
+                k30, 0, 0},
         TagCase{
-            "CommentEndingInBlanks",
+            "CommentPaddedWithBlanks",
             WithByte(TagBytes("T", "", "", "2024", "ends in blanks" + std::string(16, ' '), 0, 12),
                      126, ' '),
-            "T", "", "", "2024", "ends in blanks", ' ', 12},
+            "T", "", "", "2024", "ends in blanks", 0, 12},
+        TagCase{"TwentyNineCharactersThenZero", TagBytes("T", "", "", "2024", k30.substr(0, 29)),
+                "T", "", "", "2024", k30.substr(0, 29), 0, 255},
         TagCase{"HighBytesAreLatin1", TagBytes("Caf\xE9", "\xC9t\xE9", "", "", "", 0, 254),
                 "Caf\xE9", "\xC9t\xE9", "", std::string(4, '\0'), "", 0, 254}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A leading ID3v2 tag of `body` bytes (no footer).
+std::string Id3v2Tag(std::uint32_t body) {
+  std::string tag("ID3\x03\0\0", 6);
+  for (int shift = 21; shift >= 0; shift -= 7) tag += static_cast<char>((body >> shift) & 0x7F);
+  return tag + std::string(body, '\0');
+}
+
+TEST_F(AnalysisTest, TheConstantRateDurationCountsOnlyTheAudioBytes) {
+  // 96 frames of 417 bytes at 128 kbit/s play 2.5 s; a 50 KB ID3v2 tag alone would be 3.2 s.
+  const std::string audio = Frames(kMpeg1, 417, 96);
+  const std::string id3v2 = Id3v2Tag(50000);
+  EXPECT_EQ(AnalyseBytes(id3v2 + audio + TagBytes("Song")), 0);
+  EXPECT_EQ(Data().Duration, 2);  // 40032 bytes, not 90170
+  EXPECT_EQ(AnalyseBytes(Id3v2Tag(120000) + audio), 0);
+  EXPECT_EQ(Data().Duration, 2);
+  // Without tags every byte is audio: 28 more frames make 3.3 s.
+  EXPECT_EQ(AnalyseBytes(Frames(kMpeg1, 417, 124)), 0);
+  EXPECT_EQ(Data().Duration, 3);
+}
 
 TEST_F(AnalysisTest, AnEmptyTitleInATagIsReportedEmpty) {
   EXPECT_EQ(AnalyseBytes(Frames(kMpeg1, 417, 3) + TagBytes("", "", "Album")), 0);
@@ -703,8 +725,8 @@ TEST_F(AnalysisTest, FilesPast2GiBAreReadAtTheirTrueEnd) {
   EXPECT_EQ(Data().Length, std::numeric_limits<std::int32_t>::max());
   EXPECT_EQ(Data().Title, "Far Away");
   EXPECT_EQ(Data().Track, 9);
-  // 2147483647 * 8 div 128000 = 134217, low 16 bits.
-  EXPECT_EQ(Data().Duration, 3145);
+  // The true size without the tag: 3221226344 * 8 div 128000 = 201326, low 16 bits.
+  EXPECT_EQ(Data().Duration, 4718);
 
   // Cut to just over 2 GiB, the tag is gone: the new end holds none.
   ASSERT_EQ(truncate(path.c_str(), (std::int64_t{2} << 30) + 7), 0);

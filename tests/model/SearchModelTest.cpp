@@ -83,13 +83,14 @@ Outcome PlainAnalysis(const std::string& bytes, const std::string& path, std::in
     return a.Version == b.Version && a.Layer == b.Layer && a.SampleRate == b.SampleRate;
   };
   try {
-    std::int64_t position = 0;
+    std::int64_t id3v2 = 0;
     if (size >= 10 && bytes.compare(0, 3, "ID3") == 0 && at(3) != 0xFF && at(4) != 0xFF &&
         at(6) < 0x80 && at(7) < 0x80 && at(8) < 0x80 && at(9) < 0x80) {
       const std::int64_t total =
           10 + (at(6) << 21 | at(7) << 14 | at(8) << 7 | at(9)) + ((at(5) & 0x10) != 0 ? 10 : 0);
-      if (total <= size) position = total;
+      if (total <= size) id3v2 = total;
     }
+    std::int64_t position = id3v2;
     const std::int64_t start = position;
     for (;;) {
       std::uint32_t window = word(position);
@@ -136,6 +137,10 @@ Outcome PlainAnalysis(const std::string& bytes, const std::string& path, std::in
             } else {
               d.Title = Utf8ToLatin1(path.substr(path.rfind('/') + 1));
             }
+          }
+          if (d.BitRate > 0) {
+            const std::int64_t audioBytes = size - id3v2 - (d.TagMarker == "TAG" ? 128 : 0);
+            d.Duration = static_cast<std::uint16_t>(audioBytes * 8 / (d.BitRate * 1000));
           }
         }
       } else {

@@ -115,7 +115,7 @@ struct ImageCase {
   const char* name;
   std::string comment;
   std::uint8_t track;
-  std::string commentPlace;  // bytes 97 to 125
+  std::string commentPlace;  // bytes 97 to 126
 };
 
 // Test names show the case name, not the bytes of the case.
@@ -127,8 +127,9 @@ class TagImage : public TagWriterTest, public ::testing::WithParamInterface<Imag
 
 TEST_P(TagImage, IsByteExact) {
   const ImageCase& c = GetParam();
-  std::string tag = TagBytes("Five!", "", "", "", "", c.track, 42);
+  std::string tag = TagBytes("Five!", "", "", "", "", 0, 42);
   const std::string path = Load(audioBytes_ + tag);
+  audio_.SetTrack(c.track);
   audio_.SetComment(c.comment);
   audio_.SetYear("  7 ");
   EXPECT_EQ(audio_.SaveTag(), 0);
@@ -137,22 +138,81 @@ TEST_P(TagImage, IsByteExact) {
   EXPECT_EQ(image.substr(3, 30), "Five!" + std::string(25, '\0'));  // zeros, never blanks
   EXPECT_EQ(image.substr(33, 60), std::string(60, '\0'));
   EXPECT_EQ(image.substr(93, 4), "  7 ");
-  EXPECT_EQ(image.substr(97, 29), c.commentPlace);
-  EXPECT_EQ(image[126], static_cast<char>(c.track));
+  EXPECT_EQ(image.substr(97, 30), c.commentPlace);
   EXPECT_EQ(image[127], static_cast<char>(42));
+  // Read back, the record holds what was written.
+  EXPECT_EQ(audio_.Data().Track, c.track);
+  EXPECT_EQ(audio_.Data().Comment, c.comment.substr(0, c.track != 0 ? 28 : 30));
 }
 
 const std::string k30 = "a comment of thirty characters";
 
 INSTANTIATE_TEST_SUITE_P(
     Comments, TagImage,
-    ::testing::Values(ImageCase{"ThirtyWithTrackLosesOne", k30, 7, k30.substr(0, 29)},
-                      ImageCase{"ThirtyWithoutTrackLosesOneToo", k30, 0, k30.substr(0, 29)},
-                      ImageCase{"TwentyNineFits", k30.substr(0, 29), 7, k30.substr(0, 29)},
-                      ImageCase{"TwentyEightLeavesByte125Zero", k30.substr(0, 28), 5,
-                                k30.substr(0, 28) + '\0'},
-                      ImageCase{"Short", "hi", 0, "hi" + std::string(27, '\0')}),
+    ::testing::Values(
+        ImageCase{"ThirtyWithTrackKeepTwentyEight", k30, 7, k30.substr(0, 28) + '\0' + '\7'},
+        ImageCase{"ThirtyWithoutTrackAllFit", k30, 0, k30},
+        ImageCase{"TwentyNineWithTrackKeepTwentyEight", k30.substr(0, 29), 7,
+                  k30.substr(0, 28) + '\0' + '\7'},
+        ImageCase{"TwentyNineWithoutTrack", k30.substr(0, 29), 0, k30.substr(0, 29) + '\0'},
+        ImageCase{"TwentyEightLeavesByte125Zero", k30.substr(0, 28), 5,
+                  k30.substr(0, 28) + '\0' + '\5'},
+        ImageCase{"Short", "hi", 0, "hi" + std::string(28, '\0')}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An ID3v1.0 tag as encoders write it: every place padded with blanks, so byte 125 is a blank
+// and byte 126 no track.
+std::string BlankPaddedTag() {
+  std::string tag = "TAG";
+  for (const std::string text : {"Song", "Band", "Record", "2003", "Encoded by an encoder"}) {
+    const std::size_t room = tag.size() == 93 ? 4 : 30;
+    tag += text + std::string(room - text.size(), ' ');
+  }
+  return tag + '\x11';
+}
+
+TEST_F(TagWriterTest, AnUnchangedSaveWritesTheSameTagBytes) {
+  const std::string tag = BlankPaddedTag();
+  ASSERT_EQ(tag.size(), 128u);
+  const std::string path = Load(audioBytes_ + tag);
+  ASSERT_EQ(audio_.Data().Track, 0);
+  ASSERT_EQ(audio_.Data().Comment, "Encoded by an encoder");
+  EXPECT_EQ(audio_.SaveTag(), 0);
+  EXPECT_EQ(ReadFile(path), audioBytes_ + tag);
+  EXPECT_EQ(audio_.Data().Track, 0);
+}
+
+TEST_F(TagWriterTest, AChangedPlaceIsZeroPaddedWhileTheOthersKeepTheirBytes) {
+  const std::string tag = BlankPaddedTag();
+  const std::string path = Load(audioBytes_ + tag);
+  audio_.SetTitle("Other song");
+  EXPECT_EQ(audio_.SaveTag(), 0);
+  std::string expected = tag;
+  expected.replace(3, 30, "Other song" + std::string(20, '\0'));
+  EXPECT_EQ(Tail(ReadFile(path)), expected);
+}
+
+TEST_F(TagWriterTest, SettingATrackOnAnId3v10TagMakesItId3v11) {
+  const std::string path = Load(audioBytes_ + BlankPaddedTag());
+  audio_.SetTrack(4);
+  EXPECT_EQ(audio_.SaveTag(), 0);
+  const std::string image = Tail(ReadFile(path));
+  // The comment's own bytes, blanks included, up to its 28th; then the zero and the track.
+  EXPECT_EQ(image.substr(97, 30), "Encoded by an encoder" + std::string(7, ' ') + '\0' + '\4');
+  EXPECT_EQ(image.substr(0, 97), BlankPaddedTag().substr(0, 97));
+  EXPECT_EQ(audio_.Data().Track, 4);
+  EXPECT_EQ(audio_.Data().Comment, "Encoded by an encoder");
+}
+
+TEST_F(TagWriterTest, RemovingTheTrackGivesTheCommentItsLastTwoBytes) {
+  const std::string path = Load(audioBytes_ + TagBytes("T", "", "", "", "note", 9, 1));
+  audio_.SetTrack(0);
+  audio_.SetComment(k30);
+  EXPECT_EQ(audio_.SaveTag(), 0);
+  EXPECT_EQ(Tail(ReadFile(path)).substr(97, 30), k30);
+  EXPECT_EQ(audio_.Data().Track, 0);
+  EXPECT_EQ(audio_.Data().Comment, k30);
+}
 
 TEST_F(TagWriterTest, ALowerCaseMarkerIsAppendedAfter) {
   std::string notATag = TagBytes("x");

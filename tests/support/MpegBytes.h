@@ -4,19 +4,20 @@
 #include <cstdint>
 #include <string>
 
-#include "ScratchFiles.h"
+// MPEG audio built byte by byte, and the encoder fixtures of tests/data.
+namespace testsupport {
 
-// Files for tests that touch the disk: a scoped folder and MPEG audio built byte by byte.
-namespace testfiles {
-
-using testsupport::ReadFile;
-using testsupport::TempDir;
-using testsupport::WriteFile;
-
-using HeaderBytes = std::array<std::uint8_t, 4>;
+// Four bytes, the first most significant.
+std::string BigEndian32(std::uint32_t value);
+// Four header bytes in file order, from the header word.
+std::string HeaderBytes(std::uint32_t header);
+// `count` frames of `length` bytes, each its header then zero bytes.
+std::string Frames(std::uint32_t header, int length, int count);
+// Overwrites `bytes` at `position` with `part`, growing `bytes` when needed.
+void Put(std::string& bytes, std::size_t position, const std::string& part);
 
 // Frame headers of each kind of stream the renaming tells apart.
-using FrameKind = HeaderBytes;
+using FrameKind = std::array<std::uint8_t, 4>;
 inline constexpr FrameKind kMpeg1Layer3{0xFF, 0xFB, 0x90, 0x64};   // 128 kbit/s, 44.1 kHz
 inline constexpr FrameKind kMpeg1Layer2{0xFF, 0xFD, 0x90, 0x64};   // 160 kbit/s, 44.1 kHz
 inline constexpr FrameKind kMpeg1Layer1{0xFF, 0xFF, 0x10, 0xC0};   // 32 kbit/s, 44.1 kHz
@@ -30,18 +31,6 @@ std::string MpegStream(const FrameKind& kind = kMpeg1Layer3, int frames = 2);
 // A file of tests/data, whole.
 std::string Fixture(const std::string& name);
 
-struct Tag {
-  std::string title, artist, album, year, comment;
-  std::uint8_t track = 0;
-  std::uint8_t genre = 255;
-};
-
-// The 128 bytes of an ID3v1 tag; texts are Latin-1 bytes, zero-padded.
-std::string TagBytes(const Tag& tag);
-// The tag fields of the last 128 bytes of `bytes`, texts up to their first zero byte (the year
-// and the comment taken whole); empty `title` and genre 0 when there is no "TAG" there.
-Tag ParseTag(const std::string& bytes, bool* hasTag = nullptr);
-
 bool FileExists(const std::string& path);
 
-}  // namespace testfiles
+}  // namespace testsupport

@@ -1,0 +1,66 @@
+#include "cli/ReadAhead.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace cli {
+
+namespace {
+
+// Few files gain nothing from a thread.
+constexpr std::size_t kFewFiles = 16;
+constexpr off_t kHeadBytes = 4096;
+constexpr off_t kTagBytes = 128;
+
+void Prefetch(const std::string& path) {
+  // Non-blocking, so that a FIFO among the files cannot hold the helper.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    posix_fadvise(fd, 0, kHeadBytes, POSIX_FADV_WILLNEED);
+    if (info.st_size > kHeadBytes) {
+      posix_fadvise(fd, info.st_size - kTagBytes, kTagBytes, POSIX_FADV_WILLNEED);
+    }
+  }
+  close(fd);
+}
+
+}  // namespace
+
+ReadAhead::ReadAhead(const std::vector<std::string>& files) : files_(files) {
+  if (files_.size() > kFewFiles) thread_ = std::thread([this] { Run(); });
+}
+
+ReadAhead::~ReadAhead() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  moved_.notify_one();
+  if (thread_.joinable()) thread_.join();
+}
+
+void ReadAhead::Reached(std::size_t index) {
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    reached_ = index;
+  }
+  moved_.notify_one();
+}
+
+void ReadAhead::Run() {
+  for (std::size_t next = 0; next < files_.size(); ++next) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      moved_.wait(lock, [&] { return stopping_ || next < reached_ + kWindow; });
+      if (stopping_) return;
+      if (next < reached_) next = reached_;  // the command got there first
+    }
+    Prefetch(files_[next]);
+  }
+}
+
+}  // namespace cli

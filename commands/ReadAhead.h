@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-namespace cli {
+namespace cmds {
 
 // On a cold cache every file waits on the disk in turn. A helper thread goes ahead of the
 // command through its files, asking the kernel for the bytes the analysis will read first (the
@@ -36,4 +36,4 @@ class ReadAhead {
   std::thread thread_;
 };
 
-}  // namespace cli
+}  // namespace cmds

@@ -1,10 +1,10 @@
-#include "cli/ReadAhead.h"
+#include "commands/ReadAhead.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace cli {
+namespace cmds {
 
 namespace {
 
@@ -14,10 +14,12 @@ constexpr off_t kHeadBytes = 4096;
 constexpr off_t kTagBytes = 128;
 
 void Prefetch(const std::string& path) {
-  // Non-blocking, so that a FIFO among the files cannot hold the helper.
+  // Like the analysis, never open what is no regular file: opening a device can act on it.
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+  // Non-blocking, in case the path became a FIFO since.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return;
-  struct stat info {};
   if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
     posix_fadvise(fd, 0, kHeadBytes, POSIX_FADV_WILLNEED);
     if (info.st_size > kHeadBytes) {
@@ -63,4 +65,4 @@ void ReadAhead::Run() {
   }
 }
 
-}  // namespace cli
+}  // namespace cmds

@@ -3,9 +3,9 @@
 #include "cli/AudioFile.h"
 #include "cli/Commands.h"
 #include "cli/FitReport.h"
-#include "commands/ReadAhead.h"
 #include "cli/Reporter.h"
 #include "cli/TagWrite.h"
+#include "commands/ReadAhead.h"
 #include "textfit/FitText.h"
 
 namespace cli {

@@ -32,7 +32,10 @@ void Prefetch(const std::string& path) {
 }  // namespace
 
 ReadAhead::ReadAhead(const std::vector<std::string>& files) : files_(files) {
-  if (files_.size() > kFewFiles) thread_ = std::thread([this] { Run(); });
+  if (files_.size() <= kFewFiles) return;
+  for (std::size_t first = 0; first < kHelpers; ++first) {
+    threads_.emplace_back([this, first] { Run(first); });
+  }
 }
 
 ReadAhead::~ReadAhead() {
@@ -40,28 +43,30 @@ ReadAhead::~ReadAhead() {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
-  moved_.notify_one();
-  if (thread_.joinable()) thread_.join();
+  moved_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
 }
 
 void ReadAhead::Reached(std::size_t index) {
-  if (!thread_.joinable()) return;
+  if (threads_.empty()) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     reached_ = index;
   }
-  moved_.notify_one();
+  moved_.notify_all();
 }
 
-void ReadAhead::Run() {
-  for (std::size_t next = 0; next < files_.size(); ++next) {
+void ReadAhead::Run(std::size_t first) {
+  for (std::size_t next = first; next < files_.size(); next += kHelpers) {
+    bool behind = false;
     {
       std::unique_lock<std::mutex> lock(mutex_);
       moved_.wait(lock, [&] { return stopping_ || next < reached_ + kWindow; });
       if (stopping_) return;
-      if (next < reached_) next = reached_;  // the command got there first
+      behind = next < reached_;
     }
-    Prefetch(files_[next]);
+    // A file the command got to first needs no help.
+    if (!behind) Prefetch(files_[next]);
   }
 }
 

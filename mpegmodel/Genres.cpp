@@ -149,10 +149,13 @@ std::uint8_t GenreIndex(const std::string& name) {
   return kNoGenre;
 }
 
-std::string TMPEGAudio::GenreText() const {
-  // A code without a name shows as one blank, never as an empty text.
-  if (data_.GenreNr < kGenreCount) return std::string(GenreTable()[data_.GenreNr]);
+std::string GenreText(std::uint8_t code) {
+  if (code < kGenreCount) return std::string(GenreTable()[code]);
   return " ";
+}
+
+std::string TMPEGAudio::GenreText() const {
+  return mpeg::GenreText(data_.GenreNr);
 }
 
 }  // namespace mpeg

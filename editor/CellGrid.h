@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QTableView>
+#include <memory>
 #include <vector>
 
 #include "GridModel.h"
@@ -28,7 +29,10 @@ class TCellGrid : public QTableView {
   QString Text(int row, int column) const { return model_->Text(row, column); }
   void SetText(int row, int column, const QString& text) { model_->SetText(row, column, text); }
   void ClearRow(int row) { model_->ClearRow(row); }
-  void SetRow(int row, const QStringList& texts) { model_->SetRow(row, texts); }
+  void SetRow(int row, const QStringList& texts,
+              std::shared_ptr<const TId3v2Note> id3v2 = nullptr) {
+    model_->SetRow(row, texts, std::move(id3v2));
+  }
 
   // Row numbers at the left; clicking them selects whole rows (Shift and Ctrl extend).
   void SetRowHeadersShown(bool shown);

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "Id3v2Note.h"
+
 TGridModel::TGridModel(QObject* parent) : QAbstractTableModel(parent) {
   rows_.push_back(NewRow());
 }
@@ -33,7 +35,13 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-      return row.cells[static_cast<std::size_t>(index.column())];
+      return Shown(index.row(), index.column());
+    case Qt::ToolTipRole:
+      if (index.column() == id3v2Column_ && row.id3v2) return row.id3v2->ToolTip();
+      return {};
+    case Qt::TextAlignmentRole:
+      if (index.column() == id3v2Column_) return int(Qt::AlignCenter);
+      return {};
     case Qt::BackgroundRole:
       if (row.marked) return QBrush(QColor(255, 205, 205));
       return {};
@@ -53,8 +61,21 @@ QVariant TGridModel::headerData(int section, Qt::Orientation orientation, int ro
   return rowNumbers_ ? QVariant(section + 1) : QVariant(QString());
 }
 
+QString TGridModel::Shown(int row, int column) const {
+  const Row& shown = rows_[static_cast<std::size_t>(row)];
+  if (column != id3v2Column_) return shown.cells[static_cast<std::size_t>(column)];
+  if (row == rowCount() - 1) return {};  // the trailing row lists no file
+  return Id3v2Mark(shown.id3v2.get(), [&shown](int cell) -> const QString& {
+    return shown.cells[static_cast<std::size_t>(cell)];
+  });
+}
+
 Qt::ItemFlags TGridModel::flags(const QModelIndex& index) const {
-  if (!index.isValid() || index.column() == fixedColumn_) return Qt::NoItemFlags;
+  if (!index.isValid() || std::find(fixedColumns_.begin(), fixedColumns_.end(), index.column()) !=
+                              fixedColumns_.end()) {
+    return Qt::NoItemFlags;
+  }
+  if (index.column() == id3v2Column_) return Qt::ItemIsEnabled;  // for its tooltip
   return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
 }
 
@@ -94,12 +115,15 @@ void TGridModel::SetText(int row, int column, const QString& text) {
   if (cell == text) return;
   if (recording_) recorded_.push_back({IdOfRow(row), column, cell, text});
   cell = text;
-  const QModelIndex changed = index(row, column);
-  emit dataChanged(changed, changed, {Qt::DisplayRole});
+  // The row's ID3v2 mark compares its cells: it is shown again with them.
+  const int last = std::max(column, id3v2Column_);
+  emit dataChanged(index(row, column), index(row, last), {Qt::DisplayRole});
 }
 
-void TGridModel::SetRow(int row, const QStringList& texts) {
+void TGridModel::SetRow(int row, const QStringList& texts,
+                        std::shared_ptr<const TId3v2Note> id3v2) {
   Row& target = rows_[static_cast<std::size_t>(row)];
+  target.id3v2 = std::move(id3v2);
   for (int column = 0; column < columns_; ++column) {
     target.cells[static_cast<std::size_t>(column)] =
         column < texts.size() ? texts[column] : QString();
@@ -225,7 +249,7 @@ void TGridModel::SortFileRows(int column, Qt::SortOrder order) {
   std::vector<QCollatorSortKey> keys;
   keys.reserve(static_cast<std::size_t>(files));
   for (int row = 0; row < files; ++row) {
-    QString text = rows_[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(column)];
+    QString text = Shown(row, column);
     keys.push_back(collator.sortKey(text.remove(QChar(u'\0'))));
   }
   std::vector<int> order_(static_cast<std::size_t>(files));

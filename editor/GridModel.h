@@ -3,8 +3,11 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
+
+class TId3v2Note;
 
 // The texts of a grid, row by row. Every row carries an id that stays with it when rows are
 // sorted or removed, so that what refers to a row by its id (undo) always finds the same row.
@@ -19,6 +22,7 @@ class TGridModel : public QAbstractTableModel {
     RowId id = 0;
     std::vector<QString> cells;
     bool marked = false;  // shown in red: the last command failed on this row's file
+    std::shared_ptr<const TId3v2Note> id3v2;  // what the file's ID3v2 tag gives; none without
   };
 
   // A cell change, as undo keeps it.
@@ -39,14 +43,19 @@ class TGridModel : public QAbstractTableModel {
   void SetColumnCount(int count);
   void SetTitles(const QStringList& titles);
   void SetRowNumbersShown(bool shown) { rowNumbers_ = shown; }
-  // A column that shows nothing and cannot be selected (column 0 of the new values).
-  void SetFixedColumn(int column) { fixedColumn_ = column; }
+  // Columns that show nothing and cannot be selected (column 0 of the new values).
+  void SetFixedColumns(std::vector<int> columns) { fixedColumns_ = std::move(columns); }
+  // The column that shows each row's ID3v2 mark, with the tag's values as its tooltip. It holds
+  // no text of its own and cannot be selected.
+  void SetId3v2Column(int column) { id3v2Column_ = column; }
   void SetRowCount(int count);
 
   QString Text(int row, int column) const;
   void SetText(int row, int column, const QString& text);
-  // Replaces every cell of a row and tells the view once (missing texts leave cells empty).
-  void SetRow(int row, const QStringList& texts);
+  // Replaces every cell of a row and what its ID3v2 tag gives, and tells the view once (missing
+  // texts leave cells empty).
+  void SetRow(int row, const QStringList& texts, std::shared_ptr<const TId3v2Note> id3v2 = nullptr);
+  const TId3v2Note* Id3v2Of(int row) const { return rows_[row].id3v2.get(); }
   void ClearRow(int row);
   bool Marked(int row) const { return rows_[row].marked; }
   void SetMarked(int row, bool marked);
@@ -81,12 +90,15 @@ class TGridModel : public QAbstractTableModel {
  private:
   Row NewRow();
   void EmitRowChanged(int row);
+  // What the cell shows: its text, or the ID3v2 mark.
+  QString Shown(int row, int column) const;
 
   std::vector<Row> rows_;
   int columns_ = 0;
   QStringList titles_;
   bool rowNumbers_ = false;
-  int fixedColumn_ = -1;
+  std::vector<int> fixedColumns_;
+  int id3v2Column_ = -1;
   RowId nextId_ = 1;
   bool recording_ = false;
   std::vector<CellChange> recorded_;

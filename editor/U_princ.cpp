@@ -22,6 +22,7 @@
 #include "DeduceQuestion.h"
 #include "FailureSummary.h"
 #include "FitCell.h"
+#include "Id3v2Note.h"
 #include "JournalActions.h"
 #include "ListColumns.h"
 #include "ListExport.h"
@@ -31,6 +32,7 @@
 #include "RenameQuestion.h"
 #include "U_modif.h"
 #include "commands/Commands.h"
+#include "id3v2/Id3v2Reader.h"
 #include "mpegmodel/IoError.h"
 #include "mpegmodel/MPEGAudio.h"
 #include "mpegmodel/Platform.h"
@@ -191,6 +193,8 @@ void TF_princ::SetUpWindow() {
   connect(ui->B_Commentaire, &QPushButton::clicked, this, &TF_princ::B_CommentaireClick);
   connect(ui->B_ecrit, &QPushButton::clicked, this, &TF_princ::B_ecritClick);
   connect(ui->B_deduire, &QPushButton::clicked, this, &TF_princ::B_deduireClick);
+  connect(ui->B_importV2, &QPushButton::clicked, this, &TF_princ::ImporterV2Click);
+  connect(ui->ImporterV2, &QAction::triggered, this, &TF_princ::ImporterV2Click);
   connect(ui->B_NomFichier, &QPushButton::clicked, this, &TF_princ::B_NomFichierClick);
   connect(ui->B_Piste, &QPushButton::clicked, this, &TF_princ::B_PisteClick);
   connect(ui->Numeroter1, &QAction::triggered, this, &TF_princ::Numeroter1Click);
@@ -227,14 +231,14 @@ void TF_princ::SetUpGrids() {
     QFont cells = grid->font();
     cells.setPixelSize(9);
     grid->setFont(cells);
-    grid->setColumnCount(cmds::kColumnCount);
+    grid->setColumnCount(kListColumnCount);
     grid->setRowCount(1);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(grid, &TCellGrid::cellSelected, this,
             [this, grid](int row, int column) { SGMP3SelectCell(grid, column, row + 1); });
   }
-  for (int column = 0; column < cmds::kColumnCount; ++column) {
+  for (int column = 0; column < kListColumnCount; ++column) {
     SGListeMP3()->horizontalHeader()->resizeSection(column, kColumns[column].listWidth);
     SGnouveau()->horizontalHeader()->resizeSection(column, kColumns[column].newValueWidth);
   }
@@ -250,8 +254,10 @@ void TF_princ::SetUpGrids() {
   SGnouveau()->verticalScrollBar()->setTracking(false);
   SGnouveau()->horizontalScrollBar()->setTracking(false);
 
-  // Column 0 of the new values is fixed: it shows only its title and cannot be selected.
-  SGnouveau()->Model()->SetFixedColumn(0);
+  // Column 0 of the new values is fixed: it shows only its title and cannot be selected; so is
+  // the cell under the list's ID3v2 column, which has no value to give.
+  SGnouveau()->Model()->SetFixedColumns({cmds::kPathColumn, kId3v2Column});
+  SGListeMP3()->Model()->SetId3v2Column(kId3v2Column);
 }
 
 void TF_princ::FormCreate() {
@@ -327,6 +333,13 @@ void TF_princ::AddFileToList(const QString& name, int position) {
   const std::string path = QFile::encodeName(name).toStdString();
   SharedAudio->AssignFileName(path);
   const cmds::RowTexts texts = cmds::RowFromRecord(path, *SharedAudio);
+  // The analysis has measured the ID3v2 tag; only a file that has one is read again.
+  std::shared_ptr<const TId3v2Note> id3v2;
+  if (SharedAudio->Id3v2Length() > 0) {
+    if (auto fields = id3v2::ReadFile(path, SharedAudio->Id3v2Length())) {
+      id3v2 = std::make_shared<const TId3v2Note>(std::move(*fields));
+    }
+  }
 
   // The row is chosen after the analysis, from the row count at that moment.
   TCellGrid* grid = SGListeMP3();
@@ -347,7 +360,7 @@ void TF_princ::AddFileToList(const QString& name, int position) {
   for (int column = cmds::kTitleColumn; column < cmds::kColumnCount; ++column) {
     cells << QString::fromStdString(texts[column]);
   }
-  grid->SetRow(row - 1, cells);
+  grid->SetRow(row - 1, cells, std::move(id3v2));
 }
 
 void TF_princ::AddDroppedFiles(const QStringList& names) {
@@ -539,7 +552,7 @@ void TF_princ::Quitter1Click() {
 }
 
 void TF_princ::SGMP3SelectCell(TCellGrid* grid, int column, int row) {
-  if (busy_ || row < 1) return;
+  if (busy_ || row < 1 || column >= cmds::kColumnCount) return;
   Work work(*this);
   QString valeur = Cell(grid, column, row);
   // The row is found again by its id: nothing may move it while the dialog is up, but the
@@ -686,6 +699,25 @@ void TF_princ::UndoLastCommand(bool renames) {
   if (!CanStart()) return;
   Work work(*this);
   UndoFromJournal(*this, renames);
+}
+
+// Fills each row whose file has an ID3v2 tag with what "sync --from-v2" would write; nothing is
+// written until "Ecriture des Tags".
+void TF_princ::ImporterV2Click() {
+  if (busy_) return;
+  TGridModel* list = SGListeMP3()->Model();
+  const int last = RowCount(SGListeMP3()) - 2;
+  int cut = 0;
+  Undoable(QStringLiteral("Importer les tags ID3v2"), [&] {
+    for (int row = 1; row <= last; ++row) {
+      const TId3v2Note* note = list->Id3v2Of(row - 1);
+      if (note == nullptr) continue;
+      const TId3v2Note::Cells cells = note->Imported(Cell(SGListeMP3(), cmds::kTrackColumn, row));
+      for (const auto& [column, text] : cells) SetCell(SGListeMP3(), column, row, text);
+    }
+    cut = FitComments(1, last);
+  });
+  TellCutComments(cut);
 }
 
 void TF_princ::B_deduireClick() {

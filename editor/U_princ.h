@@ -81,6 +81,7 @@ class TF_princ : public QMainWindow {
   void B_CommentaireClick();
   void B_ecritClick();
   void B_deduireClick();
+  void ImporterV2Click();
   void B_NomFichierClick();
   void B_PisteClick();
   void Numeroter1Click();

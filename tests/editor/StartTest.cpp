@@ -13,8 +13,8 @@
 namespace editortest {
 namespace {
 
-const QStringList kTitles = {"Adresse MP3", "Titre", "Artiste",     "Album",
-                             "Année",       "Genre", "Commentaire", "Piste"};
+const QStringList kTitles = {"Adresse MP3", "Titre",       "Artiste", "Album", "Année",
+                             "Genre",       "Commentaire", "Piste",   "ID3v2"};
 
 using StartTest = WindowTest;
 
@@ -30,8 +30,8 @@ TEST_F(StartTest, WindowTitleAndApplicationName) {
 TEST_F(StartTest, BothGridsShowTheTitlesAndOneEmptyRow) {
   for (TCellGrid* grid : {window->SGListeMP3(), window->SGnouveau()}) {
     SCOPED_TRACE(grid->objectName().toStdString());
-    ASSERT_EQ(grid->columnCount(), 8);
-    for (int column = 0; column < 8; ++column) {
+    ASSERT_EQ(grid->columnCount(), 9);
+    for (int column = 0; column < 9; ++column) {
       EXPECT_EQ(grid->model()->headerData(column, Qt::Horizontal).toString(), kTitles[column]);
       EXPECT_EQ(window->Cell(grid, column, 0), kTitles[column]);
       EXPECT_EQ(window->Cell(grid, column, 1), "");
@@ -41,9 +41,9 @@ TEST_F(StartTest, BothGridsShowTheTitlesAndOneEmptyRow) {
 }
 
 TEST_F(StartTest, ColumnWidthsAndRowHeights) {
-  const int list[] = {140, 97, 105, 101, 57, 71, 105, 40};
-  const int values[] = {140, 102, 103, 100, 57, 71, 106, 40};
-  for (int column = 0; column < 8; ++column) {
+  const int list[] = {140, 97, 105, 101, 57, 71, 105, 40, 40};
+  const int values[] = {140, 102, 103, 100, 57, 71, 106, 40, 40};
+  for (int column = 0; column < 9; ++column) {
     EXPECT_EQ(window->SGListeMP3()->columnWidth(column), list[column]) << column;
     EXPECT_EQ(window->SGnouveau()->columnWidth(column), values[column]) << column;
   }
@@ -66,7 +66,8 @@ TEST_F(StartTest, ControlsStandWhereTheLayoutPutsThem) {
       {"B_Genre", {512, 184, 65, 25}, "Changer"},
       {"B_Commentaire", {584, 184, 97, 25}, "Changer"},
       {"SGnouveau", {0, 239, 707, 58}, ""},
-      {"B_deduire", {24, 312, 217, 49}, "Deduire les Tags depuis le nom du MP3"},
+      {"B_deduire", {8, 312, 150, 49}, "Deduire les Tags depuis le nom du MP3"},
+      {"B_importV2", {164, 312, 100, 49}, "Importer les tags ID3v2"},
       {"B_ecrit", {272, 312, 169, 49}, "Ecriture des Tags"},
       {"B_NomFichier",
        {472, 312, 217, 49},
@@ -120,7 +121,7 @@ TEST_F(StartTest, EveryButtonCaptionAndColumnTitleFits) {
   }
   for (TCellGrid* grid : {window->SGListeMP3(), window->SGnouveau()}) {
     const QFontMetrics metrics(grid->horizontalHeader()->font());
-    for (int column = 0; column < 8; ++column) {
+    for (int column = 0; column < 9; ++column) {
       SCOPED_TRACE(kTitles[column].toStdString());
       EXPECT_LT(metrics.horizontalAdvance(kTitles[column]), grid->columnWidth(column) - 4);
     }
@@ -132,15 +133,16 @@ TEST_F(StartTest, MenuHasTheFileEditAndTrackEntriesInOrder) {
   ASSERT_EQ(top.size(), 3);
   EXPECT_EQ(top[0]->text(), "&Fichier");
   const QList<QAction*> items = top[0]->menu()->actions();
-  ASSERT_EQ(items.size(), 6);
+  ASSERT_EQ(items.size(), 7);
   EXPECT_EQ(items[0]->text(), "&Nouveau");
   EXPECT_EQ(items[0]->objectName(), "Nouveau1");
   EXPECT_EQ(items[1]->text(), "&Ouvrir...");
   EXPECT_EQ(items[2]->text(), QString::fromUtf8("Ouvrir un &dossier…"));
   EXPECT_EQ(items[3]->text(), QString::fromUtf8("&Exporter la liste\u2026"));
-  EXPECT_TRUE(items[4]->isSeparator());
-  EXPECT_EQ(items[4]->objectName(), "N1");
-  EXPECT_EQ(items[5]->text(), "&Quitter");
+  EXPECT_EQ(items[4]->text(), "&Importer les tags ID3v2");
+  EXPECT_TRUE(items[5]->isSeparator());
+  EXPECT_EQ(items[5]->objectName(), "N1");
+  EXPECT_EQ(items[6]->text(), "&Quitter");
   for (QAction* item : items) EXPECT_TRUE(item->shortcut().isEmpty());
 
   EXPECT_EQ(top[1]->text(), QString::fromUtf8("&Édition"));
@@ -182,7 +184,7 @@ TEST_F(StartTest, FocusStartsOnTheArtistButtonAndTabFollowsTheLayoutOrder) {
   EXPECT_EQ(QApplication::focusWidget(), Button("B_Artiste"));
   const char* order[] = {"B_Titre",      "SGListeMP3", "SGnouveau",     "B_Album",
                          "B_Annee",      "B_Genre",    "B_Commentaire", "B_Piste",
-                         "B_NomFichier", "B_ecrit",    "B_deduire"};
+                         "B_NomFichier", "B_ecrit",    "B_deduire",     "B_importV2"};
   QWidget* next = Button("B_Artiste");
   for (const char* name : order) {
     next = next->nextInFocusChain();

@@ -178,6 +178,9 @@ void TF_princ::SetUpWindow() {
   connect(ui->Annuler1, &QAction::triggered, this, &TF_princ::Annuler1Click);
   connect(ui->Retablir1, &QAction::triggered, this, &TF_princ::Retablir1Click);
   connect(ui->Retirer1, &QAction::triggered, this, &TF_princ::Retirer1Click);
+  // Delete removes rows only from the list: in the row of new values or a button it does not.
+  ui->Retirer1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  ui->SGListeMP3->addAction(ui->Retirer1);
   ui->Retablir1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence::Redo});
   undo_ = new QUndoStack(this);
   ui->Annuler1->setEnabled(false);

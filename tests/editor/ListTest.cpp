@@ -138,6 +138,24 @@ TEST_F(ListTest, RowHeadersSelectRowsThatRetirerRemovesAndUndoBringsBack) {
   EXPECT_EQ(Action("Retirer1")->shortcut(), QKeySequence(Qt::Key_Delete));
 }
 
+TEST_F(ListTest, DeleteRemovesRowsOnlyWhileTheListHasTheFocus) {
+  ListWithTitles({"A", "B"});
+  window->activateWindow();
+  QApplication::setActiveWindow(window.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  ClickRowHeader(1);
+  for (QWidget* elsewhere :
+       {static_cast<QWidget*>(window->SGnouveau()), static_cast<QWidget*>(Button("B_ecrit"))}) {
+    SCOPED_TRACE(elsewhere->objectName().toStdString());
+    elsewhere->setFocus();
+    QTest::keyClick(elsewhere, Qt::Key_Delete);
+    EXPECT_EQ(Column(1), (QStringList{"A", "B", ""}));
+  }
+  window->SGListeMP3()->setFocus();
+  QTest::keyClick(window->SGListeMP3(), Qt::Key_Delete);
+  EXPECT_EQ(Column(1), (QStringList{"B", ""}));
+}
+
 TEST_F(ListTest, UndoFollowsItsRowThroughSortingAndRemoval) {
   const QStringList paths = ListWithTitles({"b", "a", "c"});
   answers.Push(TypeAndConfirm("z"));

@@ -1,5 +1,6 @@
 // Run with QT_QPA_PLATFORM=offscreen. Each benchmark builds its files in a temporary folder:
-// copies of an encoder fixture with an ID3v1 tag.
+// copies of an encoder fixture with an ID3v1 tag, or with an ID3v2.3 tag of seven text frames
+// and an ID3v1 tag. MERLIVA_BENCH_FILES sets how many (10,000 unless told; fewer for callgrind).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -18,17 +20,22 @@
 #include "ModalSeam.h"
 #include "ScratchFiles.h"
 #include "U_princ.h"
+#include "id3v2/Id3v2Reader.h"
 #include "mpegmodel/MpegModel.h"
 
 namespace {
 
-constexpr int kFiles = 10000;
 constexpr int kMostRows = 65533;
+
+const int kFiles = [] {
+  const char* told = std::getenv("MERLIVA_BENCH_FILES");
+  return told != nullptr && std::atoi(told) > 0 ? std::atoi(told) : 10000;
+}();
 
 class Corpus {
  public:
-  explicit Corpus(int count) {
-    const std::string bytes = testsupport::ReadFile(MERLIVA_FIXTURE);
+  Corpus(const char* fixture, int count) {
+    const std::string bytes = testsupport::ReadFile(fixture);
     for (int i = 0; i < count; ++i) {
       const std::string path = folder_.File("song " + std::to_string(i) + ".mp3");
       testsupport::WriteFile(path, bytes);
@@ -46,7 +53,12 @@ class Corpus {
 };
 
 const Corpus& Files() {
-  static const Corpus corpus(kFiles);
+  static const Corpus corpus(MERLIVA_FIXTURE, kFiles);
+  return corpus;
+}
+
+const Corpus& FilesWithId3v2() {
+  static const Corpus corpus(MERLIVA_ID3V2_FIXTURE, kFiles);
   return corpus;
 }
 
@@ -85,10 +97,10 @@ void BM_BareAnalysis(benchmark::State& state) {
 BENCHMARK(BM_BareAnalysis)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 // Loading the files as if dropped on the list, the window shown. "ratio" compares the fastest
-// load with the fastest bare analysis of the same files, each measured right after the other in
+// load with the fastest bare work on the same files, each measured right after the other in
 // every round, so that other work on the machine weighs on both alike.
-void BM_LoadThroughWindow(benchmark::State& state) {
-  const Corpus& corpus = Files();
+void LoadAgainstBare(benchmark::State& state, const Corpus& corpus,
+                     const std::function<void(mpeg::TMPEGAudio&, const std::string&)>& bare) {
   double fastestWindow = 1e9, fastestBare = 1e9;
   for (auto _ : state) {
     state.PauseTiming();
@@ -102,8 +114,7 @@ void BM_LoadThroughWindow(benchmark::State& state) {
     form.reset();
     mpeg::TMPEGAudio audio;
     fastestBare = std::min(fastestBare, Seconds([&] {
-                             for (const std::string& path : corpus.Paths())
-                               audio.AssignFileName(path);
+                             for (const std::string& path : corpus.Paths()) bare(audio, path);
                            }));
     state.ResumeTiming();
   }
@@ -112,7 +123,23 @@ void BM_LoadThroughWindow(benchmark::State& state) {
   state.counters["ratio"] = fastestWindow / fastestBare;
   state.SetItemsProcessed(state.iterations() * kFiles);
 }
+
+// Files without an ID3v2 tag: against the bare analysis.
+void BM_LoadThroughWindow(benchmark::State& state) {
+  LoadAgainstBare(state, Files(), [](mpeg::TMPEGAudio& audio, const std::string& path) {
+    audio.AssignFileName(path);
+  });
+}
 BENCHMARK(BM_LoadThroughWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
+
+// Files with an ID3v2 tag: against the bare analysis plus the reading of the tag.
+void BM_LoadThroughWindowId3v2(benchmark::State& state) {
+  LoadAgainstBare(state, FilesWithId3v2(), [](mpeg::TMPEGAudio& audio, const std::string& path) {
+    audio.AssignFileName(path);
+    benchmark::DoNotOptimize(id3v2::ReadFile(path, audio.Id3v2Length()));
+  });
+}
+BENCHMARK(BM_LoadThroughWindowId3v2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
 
 // The largest list the window is meant for; run alone to read the resident size.
 void BM_FullList(benchmark::State& state) {

@@ -9,7 +9,7 @@ namespace cmds {
 namespace {
 
 std::string UnlessNoTag(const std::string& text) {
-  return text == mpeg::kNoTagText ? std::string() : mpeg::Latin1ToUtf8(text);
+  return text == mpeg::kNoTagText ? std::string() : text;
 }
 
 }  // namespace
@@ -40,17 +40,25 @@ std::string CommentForTrack(const std::string& comment, int track) {
   return comment.substr(0, cut);
 }
 
-RowTexts RowFromRecord(const std::string& path, const mpeg::TMPEGAudio& audio) {
+RowTexts Latin1RowFromRecord(const std::string& path, const mpeg::TMPEGAudio& audio) {
   const mpeg::TAudioData& data = audio.Data();
   RowTexts row;
   row[kPathColumn] = path;
-  row[kTitleColumn] = mpeg::Latin1ToUtf8(audio.TitleText());
-  row[kArtistColumn] = mpeg::Latin1ToUtf8(audio.ArtistText());
+  row[kTitleColumn] = audio.TitleText();
+  row[kArtistColumn] = audio.ArtistText();
   row[kAlbumColumn] = UnlessNoTag(data.Album);
-  row[kYearColumn] = mpeg::Latin1ToUtf8(data.Year.str());
-  row[kGenreColumn] = mpeg::Latin1ToUtf8(audio.GenreText());
+  row[kYearColumn] = data.Year.str();
+  row[kGenreColumn] = audio.GenreText();
   row[kCommentColumn] = UnlessNoTag(data.Comment);
   row[kTrackColumn] = TrackText(data.Track);
+  return row;
+}
+
+RowTexts RowFromRecord(const std::string& path, const mpeg::TMPEGAudio& audio) {
+  RowTexts row = Latin1RowFromRecord(path, audio);
+  for (int column = kTitleColumn; column < kColumnCount; ++column) {
+    row[column] = mpeg::Latin1ToUtf8(row[column]);
+  }
   return row;
 }
 

@@ -122,18 +122,41 @@ void TGridModel::SetText(int row, int column, const QString& text) {
 
 void TGridModel::SetRow(int row, const QStringList& texts,
                         std::shared_ptr<const TId3v2Note> id3v2) {
+  Row content;
+  content.cells.assign(texts.begin(), texts.end());
+  content.id3v2 = std::move(id3v2);
+  SetRow(row, std::move(content));
+}
+
+void TGridModel::SetRow(int row, Row content) {
   Row& target = rows_[static_cast<std::size_t>(row)];
-  target.id3v2 = std::move(id3v2);
-  for (int column = 0; column < columns_; ++column) {
-    target.cells[static_cast<std::size_t>(column)] =
-        column < texts.size() ? texts[column] : QString();
-  }
+  content.cells.resize(static_cast<std::size_t>(columns_));
+  target.cells = std::move(content.cells);
+  target.id3v2 = std::move(content.id3v2);
   target.marked = false;
   EmitRowChanged(row);
 }
 
+void TGridModel::AppendRows(std::vector<Row> rows) {
+  if (rows.empty()) return;
+  const int trailing = rowCount() - 1;
+  const int added = static_cast<int>(rows.size());
+  beginInsertRows(QModelIndex(), trailing + 1, trailing + added);
+  rows_.reserve(rows_.size() + rows.size());
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    rows[i].id = nextId_++;
+    rows[i].cells.resize(static_cast<std::size_t>(columns_));
+    rows_.push_back(std::move(rows[i]));
+  }
+  rows_.push_back(NewRow());
+  placesStale_ = true;
+  endInsertRows();
+  RenewId(trailing);
+  SetRow(trailing, std::move(rows.front()));
+}
+
 void TGridModel::ClearRow(int row) {
-  SetRow(row, {});
+  SetRow(row, Row{});
 }
 
 void TGridModel::SetMarked(int row, bool marked) {

@@ -55,6 +55,12 @@ class TGridModel : public QAbstractTableModel {
   // Replaces every cell of a row and what its ID3v2 tag gives, and tells the view once (missing
   // texts leave cells empty).
   void SetRow(int row, const QStringList& texts, std::shared_ptr<const TId3v2Note> id3v2 = nullptr);
+  // The same from a row's content; the row keeps its id.
+  void SetRow(int row, Row content);
+  // Fills the trailing row, then as many rows after it, with `rows` in order, and ends the list
+  // with a new empty trailing row; the view hears of it all at once. Every filled row starts a new
+  // life (RenewId). Nothing happens for no rows.
+  void AppendRows(std::vector<Row> rows);
   const TId3v2Note* Id3v2Of(int row) const { return rows_[row].id3v2.get(); }
   void ClearRow(int row);
   bool Marked(int row) const { return rows_[row].marked; }

@@ -17,6 +17,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QUndoStack>
+#include <filesystem>
 
 #include "CellGrid.h"
 #include "DeduceQuestion.h"
@@ -332,38 +333,47 @@ void TF_princ::SetColumnTitles(TCellGrid* grid) {
   grid->setHorizontalHeaderLabels(titles);
 }
 
-void TF_princ::AddFileToList(const QString& name, int position) {
-  const std::string path = QFile::encodeName(name).toStdString();
+TGridModel::Row TF_princ::AnalysedRow(const QString& name, const std::string& path) {
   SharedAudio->AssignFileName(path);
-  const cmds::RowTexts texts = cmds::RowFromRecord(path, *SharedAudio);
+  const cmds::RowTexts texts = cmds::Latin1RowFromRecord(path, *SharedAudio);
+  TGridModel::Row row;
+  row.cells.reserve(kListColumnCount);
+  row.cells.push_back(name);
+  for (int column = cmds::kTitleColumn; column < cmds::kColumnCount; ++column) {
+    const std::string& text = texts[static_cast<std::size_t>(column)];
+    row.cells.push_back(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+  }
   // The analysis has measured the ID3v2 tag; only a file that has one is read again.
-  std::shared_ptr<const TId3v2Note> id3v2;
   if (SharedAudio->Id3v2Length() > 0) {
     if (auto fields = id3v2::ReadFile(path, SharedAudio->Id3v2Length())) {
-      id3v2 = std::make_shared<const TId3v2Note>(std::move(*fields));
+      row.id3v2 = std::make_shared<const TId3v2Note>(std::move(*fields));
     }
   }
+  return row;
+}
 
+void TF_princ::AddFileToList(const QString& name, int position) {
+  TGridModel::Row analysed = AnalysedRow(name, QFile::encodeName(name).toStdString());
   // The row is chosen after the analysis, from the row count at that moment.
   TCellGrid* grid = SGListeMP3();
-  int row;
   if (position >= 2 && position < RowCount(grid)) {
-    row = position - 1;
-  } else {
-    row = RowCount(grid) - 1;
-    grid->setRowCount(grid->rowCount() + 1);
-    grid->Model()->RenewId(row - 1);
-    if (sortColumn_ >= 0) {
-      // The new row stands at the end: the list is no longer in the order shown.
-      sortColumn_ = -1;
-      grid->horizontalHeader()->setSortIndicatorShown(false);
-    }
+    grid->Model()->SetRow(position - 2, std::move(analysed));
+    return;
   }
-  QStringList cells{name};
-  for (int column = cmds::kTitleColumn; column < cmds::kColumnCount; ++column) {
-    cells << QString::fromStdString(texts[column]);
+  loadedRows_.push_back(std::move(analysed));
+  AppendLoadedRows();
+}
+
+void TF_princ::AppendLoadedRows() {
+  if (loadedRows_.empty()) return;
+  TCellGrid* grid = SGListeMP3();
+  grid->Model()->AppendRows(std::move(loadedRows_));
+  loadedRows_.clear();
+  if (sortColumn_ >= 0) {
+    // The new rows stand at the end: the list is no longer in the order shown.
+    sortColumn_ = -1;
+    grid->horizontalHeader()->setSortIndicatorShown(false);
   }
-  grid->SetRow(row - 1, cells, std::move(id3v2));
 }
 
 void TF_princ::AddDroppedFiles(const QStringList& names) {
@@ -380,25 +390,33 @@ void TF_princ::StartPendingLoads() {
 }
 
 void TF_princ::LoadFiles(const QStringList& names) {
-  QStringList files;
+  std::vector<std::pair<QString, std::string>> files;  // as shown, as the system names it
+  files.reserve(static_cast<std::size_t>(names.size()));
   for (const QString& name : names) {
-    if (!QFileInfo(name).isDir()) {
-      files << name;
+    std::string path = QFile::encodeName(name).toStdString();
+    std::error_code error;
+    if (!std::filesystem::is_directory(path, error)) {
+      files.emplace_back(name, std::move(path));
       continue;
     }
-    for (const std::string& path : cmds::MpegFilesUnder(QFile::encodeName(name).toStdString())) {
-      files << FileName(path);
+    for (std::string& inside : cmds::MpegFilesUnder(path)) {
+      files.emplace_back(FileName(inside), std::move(inside));
     }
   }
+  // The rows go into the list together whenever the window handles its events, and at the end:
+  // one at a time, the list's signals would cost more than the analysis.
   try {
     const int total = static_cast<int>(files.size());
     for (int i = 0; i < total && !stopRequested_; ++i) {
-      ShowProgress(i + 1, total, files[i]);
-      AddFileToList(files[i], 0);
+      const auto& [name, path] = files[static_cast<std::size_t>(i)];
+      ShowProgress(i + 1, total, name);
+      loadedRows_.push_back(AnalysedRow(name, path));
     }
   } catch (const std::exception& error) {
+    AppendLoadedRows();
     ReportError(error);
   }
+  AppendLoadedRows();
   if (!ignored_.isEmpty()) ShowSummary(IgnoredFilesHeading(ignored_.size()), ignored_);
 }
 
@@ -810,6 +828,7 @@ std::uint16_t TF_princ::OpenErrorBox(const std::string& text) {
   };
   if (ignoreAll_) return passOver();
 
+  AppendLoadedRows();  // the list shows what came before the file asked about
   QMessageBox box(QMessageBox::Critical, Title(), FileName(text),
                   QMessageBox::Cancel | QMessageBox::Retry | QMessageBox::Ignore, this);
   modal::UsePlainFrenchTexts(box);
@@ -860,6 +879,7 @@ qint64 TF_princ::PumpInterval() {
 void TF_princ::Pump() {
   if (pumpClock_.isValid() && pumpClock_.elapsed() < pumpIntervalMs) return;
   pumpClock_.start();
+  AppendLoadedRows();
   if (progressTotal_ > 0) {
     progressText_->setText(
         QStringLiteral("%1 / %2 : %3").arg(progressRow_).arg(progressTotal_).arg(progressName_));

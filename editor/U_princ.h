@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "GridModel.h"
 #include "commands/TagGrid.h"
 
 namespace Ui {
@@ -106,6 +107,10 @@ class TF_princ : public QMainWindow {
   void AfterWork();
   void StartPendingLoads();
   void LoadFiles(const QStringList& names);  // inside a Work
+  // Analyses `name` and gives its row: its cells and what its ID3v2 tag gives.
+  TGridModel::Row AnalysedRow(const QString& name, const std::string& path);
+  // Appends the rows a load has analysed so far, all at once, at the end of the list.
+  void AppendLoadedRows();
   void CopyColumn(int column);
   // A row with a track keeps a shorter comment: cuts the comment cells of rows first..last that
   // are too long for their track; returns how many it cut, which TellCutComments says.
@@ -130,6 +135,7 @@ class TF_princ : public QMainWindow {
   bool stopRequested_ = false;
   bool closePending_ = false;
   QStringList pendingDrops_;
+  std::vector<TGridModel::Row> loadedRows_;  // analysed, not yet in the list
   QElapsedTimer pumpClock_;
   int progressRow_ = 0;
   int progressTotal_ = 0;

@@ -222,6 +222,10 @@ int main(int argc, char** argv) {
   mpeg::MpegModelStartup();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("MerlivaID3"));
+  // Under callgrind time runs some fifty times slower: MERLIVA_BENCH_PUMP_MS keeps the window
+  // from handling its events every few rows there, as it never does at full speed.
+  if (const char* pump = std::getenv("MERLIVA_BENCH_PUMP_MS"))
+    TF_princ::SetPumpInterval(std::atoi(pump));
   // A missing file would ask; nothing here should, and nothing may wait for a user.
   modal::SetRunner([](QDialog&) { return 0; });
   benchmark::Initialize(&argc, argv);

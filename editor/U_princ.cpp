@@ -1,5 +1,7 @@
 #include "U_princ.h"
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,7 +19,6 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QUndoStack>
-#include <filesystem>
 
 #include "CellGrid.h"
 #include "DeduceQuestion.h"
@@ -333,8 +334,47 @@ void TF_princ::SetColumnTitles(TCellGrid* grid) {
   grid->setHorizontalHeaderLabels(titles);
 }
 
-TGridModel::Row TF_princ::AnalysedRow(const QString& name, const std::string& path) {
-  SharedAudio->AssignFileName(path);
+namespace {
+
+bool IsFolder(const std::string& path) {
+  struct stat state {};
+  return ::stat(path.c_str(), &state) == 0 && S_ISDIR(state.st_mode);
+}
+
+// While it lives, a path the analysis cannot open because it names a folder asks nothing: the
+// analysis ends and `folder` says so. Every other failure is asked about as before.
+class FolderAnswer {
+ public:
+  FolderAnswer(mpeg::TMPEGAudio& audio, const std::string& path, bool& folder)
+      : audio_(audio), asked_(audio.OnOpenError) {
+    audio_.OnOpenError = [this, &path, &folder](const mpeg::TAudioData& data) -> std::uint16_t {
+      if (IsFolder(path)) {
+        folder = true;
+        return mpeg::kAnswerIgnore;
+      }
+      return asked_ ? asked_(data) : std::uint16_t{mpeg::kAnswerCancel};
+    };
+  }
+  ~FolderAnswer() { audio_.OnOpenError = asked_; }
+  FolderAnswer(const FolderAnswer&) = delete;
+  FolderAnswer& operator=(const FolderAnswer&) = delete;
+
+ private:
+  mpeg::TMPEGAudio& audio_;
+  const mpeg::OpenErrorHandler asked_;
+};
+
+}  // namespace
+
+TGridModel::Row TF_princ::AnalysedRow(const QString& name, const std::string& path, bool* folder) {
+  if (folder != nullptr) {
+    *folder = false;
+    const FolderAnswer answer(*SharedAudio, path, *folder);
+    SharedAudio->AssignFileName(path);
+    if (*folder) return {};
+  } else {
+    SharedAudio->AssignFileName(path);
+  }
   const cmds::RowTexts texts = cmds::Latin1RowFromRecord(path, *SharedAudio);
   TGridModel::Row row;
   row.cells.reserve(kListColumnCount);
@@ -392,25 +432,28 @@ void TF_princ::StartPendingLoads() {
 void TF_princ::LoadFiles(const QStringList& names) {
   std::vector<std::pair<QString, std::string>> files;  // as shown, as the system names it
   files.reserve(static_cast<std::size_t>(names.size()));
-  for (const QString& name : names) {
-    std::string path = QFile::encodeName(name).toStdString();
-    std::error_code error;
-    if (!std::filesystem::is_directory(path, error)) {
-      files.emplace_back(name, std::move(path));
-      continue;
-    }
-    for (std::string& inside : cmds::MpegFilesUnder(path)) {
-      files.emplace_back(FileName(inside), std::move(inside));
-    }
-  }
+  for (const QString& name : names) files.emplace_back(name, QFile::encodeName(name).toStdString());
+  // A folder is found when the analysis cannot open it, not by asking the system about every
+  // name beforehand, which costs nearly as much as the analysis: its MPEG files take its place.
   // The rows go into the list together whenever the window handles its events, and at the end:
   // one at a time, the list's signals would cost more than the analysis.
   try {
-    const int total = static_cast<int>(files.size());
-    for (int i = 0; i < total && !stopRequested_; ++i) {
-      const auto& [name, path] = files[static_cast<std::size_t>(i)];
-      ShowProgress(i + 1, total, name);
-      loadedRows_.push_back(AnalysedRow(name, path));
+    for (std::size_t i = 0; i < files.size() && !stopRequested_; ++i) {
+      const QString name = files[i].first;
+      const std::string path = files[i].second;
+      ShowProgress(static_cast<int>(i + 1), static_cast<int>(files.size()), name);
+      bool folder = false;
+      TGridModel::Row row = AnalysedRow(name, path, &folder);
+      if (!folder) {
+        loadedRows_.push_back(std::move(row));
+        continue;
+      }
+      std::vector<std::pair<QString, std::string>> inside;
+      for (std::string& file : cmds::MpegFilesUnder(path)) {
+        inside.emplace_back(FileName(file), std::move(file));
+      }
+      files.insert(files.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                   std::make_move_iterator(inside.begin()), std::make_move_iterator(inside.end()));
     }
   } catch (const std::exception& error) {
     AppendLoadedRows();

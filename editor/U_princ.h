@@ -107,8 +107,9 @@ class TF_princ : public QMainWindow {
   void AfterWork();
   void StartPendingLoads();
   void LoadFiles(const QStringList& names);  // inside a Work
-  // Analyses `name` and gives its row: its cells and what its ID3v2 tag gives.
-  TGridModel::Row AnalysedRow(const QString& name, const std::string& path);
+  // Analyses `name` and gives its row: its cells and what its ID3v2 tag gives. With `folder`
+  // given, a name of a folder asks nothing and sets *folder (the row is then empty).
+  TGridModel::Row AnalysedRow(const QString& name, const std::string& path, bool* folder = nullptr);
   // Appends the rows a load has analysed so far, all at once, at the end of the list.
   void AppendLoadedRows();
   void CopyColumn(int column);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -68,6 +69,23 @@ double Seconds(const std::function<void()>& work) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Wall and processor time of `work`: on a busy machine the processor time of this thread (the
+// system calls included) varies far less than the wall time.
+struct Times {
+  double wall = 1e9, cpu = 1e9;
+  void Keep(const std::function<void()>& work) {
+    const double cpuStart = ThreadCpuSeconds();
+    wall = std::min(wall, Seconds(work));
+    cpu = std::min(cpu, ThreadCpuSeconds() - cpuStart);
+  }
+};
+
 void LoadThroughWindow(TF_princ& window, const QStringList& names) {
   window.AddDroppedFiles(names);
   while (window.RowCount(window.SGListeMP3()) < names.size() + 2) QApplication::processEvents();
@@ -101,26 +119,26 @@ BENCHMARK(BM_BareAnalysis)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTim
 // every round, so that other work on the machine weighs on both alike.
 void LoadAgainstBare(benchmark::State& state, const Corpus& corpus,
                      const std::function<void(mpeg::TMPEGAudio&, const std::string&)>& bare) {
-  double fastestWindow = 1e9, fastestBare = 1e9;
+  Times window, alone;
   for (auto _ : state) {
     state.PauseTiming();
     auto form = std::make_unique<TF_princ>();
     form->show();
     QApplication::processEvents();
     state.ResumeTiming();
-    fastestWindow =
-        std::min(fastestWindow, Seconds([&] { LoadThroughWindow(*form, corpus.Names()); }));
+    window.Keep([&] { LoadThroughWindow(*form, corpus.Names()); });
     state.PauseTiming();
     form.reset();
     mpeg::TMPEGAudio audio;
-    fastestBare = std::min(fastestBare, Seconds([&] {
-                             for (const std::string& path : corpus.Paths()) bare(audio, path);
-                           }));
+    alone.Keep([&] {
+      for (const std::string& path : corpus.Paths()) bare(audio, path);
+    });
     state.ResumeTiming();
   }
-  state.counters["window_ms"] = fastestWindow * 1000;
-  state.counters["bare_ms"] = fastestBare * 1000;
-  state.counters["ratio"] = fastestWindow / fastestBare;
+  state.counters["window_ms"] = window.wall * 1000;
+  state.counters["bare_ms"] = alone.wall * 1000;
+  state.counters["ratio"] = window.wall / alone.wall;
+  state.counters["cpu_ratio"] = window.cpu / alone.cpu;
   state.SetItemsProcessed(state.iterations() * kFiles);
 }
 

@@ -17,8 +17,10 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QUndoStack>
+#include <algorithm>
 
 #include "CellGrid.h"
 #include "DeduceQuestion.h"
@@ -111,6 +113,7 @@ TF_princ::TF_princ(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<U
   F_princ = this;
   SetUpWindow();
   SetUpGrids();
+  FitDefaultSize();
   AddJournalActions(*this);
   FormCreate();
 }
@@ -211,14 +214,31 @@ void TF_princ::SetUpWindow() {
     }
   }
   ui->ClientArea->installEventFilter(this);
+  ui->B_Artiste->setFocus();
+}
+
+// At first the window shows every column of both grids whole, with room in the list for row
+// numbers of four digits and its scroll bar; it may be made as small as its laid-out size.
+void TF_princ::FitDefaultSize() {
+  TCellGrid* list = SGListeMP3();
+  const int digits =
+      list->verticalHeader()->fontMetrics().horizontalAdvance(QStringLiteral("9999"));
+  int listWidth = 2 * list->frameWidth() + digits +
+                  2 * list->style()->pixelMetric(QStyle::PM_HeaderMargin) +
+                  list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  int valuesWidth = 2 * SGnouveau()->frameWidth();
+  for (int column = 0; column < kListColumnCount; ++column) {
+    listWidth += list->columnWidth(column);
+    valuesWidth += SGnouveau()->columnWidth(column);
+  }
+  const int clientWidth = std::max({kClientWidth, listWidth, valuesWidth});
   const int extra = menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
   setMinimumSize(kClientWidth, kClientHeight + extra);
-  resize(kClientWidth, kClientHeight + extra);
+  resize(clientWidth, kClientHeight + extra);
   if (const QScreen* shown = screen()) {
     const QRect area = shown->availableGeometry();
     move(area.center() - QPoint(width() / 2, height() / 2));
   }
-  ui->B_Artiste->setFocus();
 }
 
 // "Exporter la liste…" follows "Ouvrir..." in the menu Fichier.

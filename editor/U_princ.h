@@ -99,6 +99,7 @@ class TF_princ : public QMainWindow {
 
   void SetUpGrids();
   void SetUpWindow();
+  void FitDefaultSize();
   void AddExportAction();
   void PlaceControls();
   void FormCreate();

@@ -235,11 +235,12 @@ TEST_F(ListTest, KeysMoveWithoutOpeningAndEnterOrF2Opens) {
 }
 
 TEST_F(ListTest, ListGrowsWithTheWindowAndTheRestFollowsItsBottom) {
+  const int width = window->centralWidget()->width();
   const QRect ecrit = Button("B_ecrit")->geometry();
   window->resize(window->width() + 120, window->height() + 300);
   QApplication::processEvents();
-  EXPECT_EQ(window->SGListeMP3()->geometry(), QRect(0, 40, 827, 429));
-  EXPECT_EQ(window->SGnouveau()->geometry(), QRect(0, 539, 827, 58));
+  EXPECT_EQ(window->SGListeMP3()->geometry(), QRect(0, 40, width + 120, 429));
+  EXPECT_EQ(window->SGnouveau()->geometry(), QRect(0, 539, width + 120, 58));
   EXPECT_EQ(Button("B_ecrit")->geometry(), ecrit.translated(0, 300));
   EXPECT_EQ(window->findChild<QLabel*>("Label3")->pos(), QPoint(176, 516));
 }

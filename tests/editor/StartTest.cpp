@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include "WindowTest.h"
@@ -52,20 +53,24 @@ TEST_F(StartTest, ColumnWidthsAndRowHeights) {
 }
 
 TEST_F(StartTest, ControlsStandWhereTheLayoutPutsThem) {
+  // The window starts wider than its laid-out size, as wide as its columns need.
+  const int width = window->centralWidget()->width();
+  EXPECT_GE(width, 707);
+  EXPECT_EQ(window->minimumWidth(), 707);
   struct Place {
     const char* name;
     QRect rect;
     QString caption;
   };
   const Place places[] = {
-      {"SGListeMP3", {0, 40, 707, 129}, ""},
+      {"SGListeMP3", {0, 40, width, 129}, ""},
       {"B_Titre", {144, 184, 89, 25}, "Changer"},
       {"B_Artiste", {248, 184, 97, 25}, "Changer"},
       {"B_Album", {352, 184, 97, 25}, "Changer"},
       {"B_Annee", {455, 184, 46, 25}, "Changer"},
       {"B_Genre", {512, 184, 65, 25}, "Changer"},
       {"B_Commentaire", {584, 184, 97, 25}, "Changer"},
-      {"SGnouveau", {0, 239, 707, 58}, ""},
+      {"SGnouveau", {0, 239, width, 58}, ""},
       {"B_deduire", {8, 312, 150, 49}, "Deduire les Tags depuis le nom du MP3"},
       {"B_importV2", {164, 312, 100, 49}, "Importer les tags ID3v2"},
       {"B_ecrit", {272, 312, 169, 49}, "Ecriture des Tags"},
@@ -82,7 +87,7 @@ TEST_F(StartTest, ControlsStandWhereTheLayoutPutsThem) {
       EXPECT_EQ(button->text(), place.caption);
     }
   }
-  EXPECT_EQ(window->centralWidget()->size(), QSize(707, 365));
+  EXPECT_EQ(window->centralWidget()->size(), QSize(width, 365));
 }
 
 TEST_F(StartTest, LabelsShowTheirTextsUnclipped) {
@@ -195,12 +200,29 @@ TEST_F(StartTest, FocusStartsOnTheArtistButtonAndTabFollowsTheLayoutOrder) {
 }
 
 TEST_F(StartTest, GridsStretchWithTheWindowAndButtonsFollowItsBottom) {
+  const int width = window->centralWidget()->width();
   const QRect ecrit = Button("B_ecrit")->geometry();
   window->resize(window->width() + 120, window->height() + 40);
   QApplication::processEvents();
-  EXPECT_EQ(window->SGListeMP3()->geometry(), QRect(0, 40, 827, 169));
-  EXPECT_EQ(window->SGnouveau()->geometry(), QRect(0, 279, 827, 58));
+  EXPECT_EQ(window->SGListeMP3()->geometry(), QRect(0, 40, width + 120, 169));
+  EXPECT_EQ(window->SGnouveau()->geometry(), QRect(0, 279, width + 120, 58));
   EXPECT_EQ(Button("B_ecrit")->geometry(), ecrit.translated(0, 40));
+}
+
+// At the size the window starts with, no column of either grid is cut, even once the list has
+// rows with numbers and its scroll bar.
+TEST_F(StartTest, EveryColumnShowsWholeAtTheStartingSize) {
+  for (int i = 0; i < 30; ++i)
+    window->AddFileToList(MakeQFile("f" + std::to_string(i) + ".mp3"), 0);
+  Settle();
+  for (TCellGrid* grid : {window->SGListeMP3(), window->SGnouveau()}) {
+    SCOPED_TRACE(grid->objectName().toStdString());
+    const int last = grid->columnCount() - 1;
+    EXPECT_LE(grid->columnViewportPosition(last) + grid->columnWidth(last),
+              grid->viewport()->width());
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+  }
+  EXPECT_TRUE(window->SGListeMP3()->verticalScrollBar()->isVisible());
 }
 
 TEST_F(StartTest, NewValuesColumnZeroIsFixedAndOpensNothing) {

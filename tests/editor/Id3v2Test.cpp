@@ -9,7 +9,7 @@
 namespace editortest {
 namespace {
 
-using testfiles::Tag;
+using testsupport::Tag;
 
 const QString kNone = QString::fromUtf8("\u2014");
 const QString kSame = QStringLiteral("=");
@@ -20,7 +20,7 @@ class Id3v2Test : public WindowTest {
   // A copy of a fixture in the test's folder.
   QString CopyFixture(const std::string& fixture, const std::string& name) {
     const std::string path = dir.File(name);
-    testfiles::WriteFile(path, testfiles::Fixture(fixture));
+    testsupport::WriteFile(path, testsupport::Fixture(fixture));
     return QString::fromStdString(path);
   }
   QVariant Shown(int row, int role = Qt::DisplayRole) const {
@@ -68,8 +68,8 @@ TEST_F(Id3v2Test, ImportFillsWhatSyncWritesAsOneUndoAndWritingStoresIt) {
   const QString utf16 = CopyFixture("id3v2-eyed3-v23-utf16.mp3", "utf16.mp3");
   Drop({plain, utf8, utf16});
   const QStringList plainRow = Row(1), utf16Row = Row(3);
-  const std::string before[] = {testfiles::ReadFile(utf8.toStdString()),
-                                testfiles::ReadFile(utf16.toStdString())};
+  const std::string before[] = {testsupport::ReadFile(utf8.toStdString()),
+                                testsupport::ReadFile(utf16.toStdString())};
 
   Click("B_importV2");
   EXPECT_TRUE(answers.Shown().empty());
@@ -81,8 +81,8 @@ TEST_F(Id3v2Test, ImportFillsWhatSyncWritesAsOneUndoAndWritingStoresIt) {
                                  utf16Row[cmds::kYearColumn], "Hip-Hop",
                                  QString::fromUtf8("Coeur - 5EUR ça"), "7"}));
   EXPECT_EQ(Marks(), (QStringList{kNone, kSame, kSame, ""}));
-  EXPECT_EQ(testfiles::ReadFile(utf8.toStdString()), before[0]);
-  EXPECT_EQ(testfiles::ReadFile(utf16.toStdString()), before[1]);
+  EXPECT_EQ(testsupport::ReadFile(utf8.toStdString()), before[0]);
+  EXPECT_EQ(testsupport::ReadFile(utf16.toStdString()), before[1]);
 
   // One step of "Annuler" takes the whole import back.
   EXPECT_EQ(window->UndoStack()->count(), 1);
@@ -101,7 +101,7 @@ TEST_F(Id3v2Test, ImportFillsWhatSyncWritesAsOneUndoAndWritingStoresIt) {
   EXPECT_EQ(written.comment.substr(0, written.comment.find('\0')), "A described comment");
   EXPECT_EQ(written.genre, 52);
   EXPECT_EQ(written.track, 3);
-  EXPECT_EQ(testfiles::ReadFile(utf8.toStdString()).substr(0, before[0].size()), before[0]);
+  EXPECT_EQ(testsupport::ReadFile(utf8.toStdString()).substr(0, before[0].size()), before[0]);
 }
 
 TEST_F(Id3v2Test, MarkFollowsTheCellsAndTheCommandsSeeOnlyTheTagColumns) {

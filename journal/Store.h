@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "journal/Change.h"
@@ -49,10 +50,14 @@ class Store {
   explicit Store(sqlite3* db) : db_(db) {}
   void Execute(const char* sql);
   void Durable(bool on);
+  void AddWeights();
+  // The statement for `sql`, prepared on first use and kept for the connection's life.
+  sqlite3_stmt* Prepared(const std::string& sql);
 
   sqlite3* db_;
   bool durable_ = false;
   bool inTransaction_ = false;
+  std::unordered_map<std::string, sqlite3_stmt*> prepared_;
 };
 
 struct StoreError : std::runtime_error {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "journal/Revert.h"
+#include "mpegmodel/RenameNoReplace.h"
 
 namespace journal {
 
@@ -258,6 +259,9 @@ int JournalingFileSystem::RenameNoReplace(const std::string& from, const std::st
   change.kind = Change::Kind::kRename;
   change.path = from;
   change.newPath = to;
+  if (mpeg::platform::DiffersOnlyInCase(from, to)) {
+    change.temporaryPath = mpeg::platform::CaseRenameTemporary(to);
+  }
   int error = 0;
   if (auto file = inner_.Open(from, false, error)) {
     file->Stamp(change.before);

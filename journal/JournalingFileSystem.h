@@ -30,6 +30,7 @@ class JournalingFileSystem final : public mpeg::platform::FileSystem {
   std::unique_ptr<mpeg::platform::File> Open(const std::string& path, bool writable,
                                              int& error) override;
   int RenameNoReplace(const std::string& from, const std::string& to) override;
+  bool HoldsExactly(const std::string& path) override { return inner_.HoldsExactly(path); }
   void CommandStarts(const std::string& name) override;
   void CommandEnds() override;
 

@@ -28,7 +28,8 @@ CREATE TABLE IF NOT EXISTS changes(
   offset INTEGER NOT NULL,
   old_bytes BLOB NOT NULL, new_bytes BLOB NOT NULL, new_size INTEGER NOT NULL,
   done INTEGER NOT NULL DEFAULT 0,
-  after_size INTEGER, after_modified INTEGER);
+  after_size INTEGER, after_modified INTEGER,
+  temp_path BLOB);
 CREATE INDEX IF NOT EXISTS changes_of_command ON changes(command);
 )sql";
 
@@ -131,7 +132,7 @@ std::unique_ptr<Store> Store::Open(const std::string& file, std::string& error) 
     store->Execute("PRAGMA foreign_keys=ON");
     store->Durable(true);
     store->Execute(kSchema);
-    store->AddWeights();
+    store->Upgrade();
   } catch (const StoreError& e) {
     error = e.what();
     return nullptr;
@@ -144,20 +145,23 @@ Store::~Store() {
   sqlite3_close(db_);
 }
 
-// Journals written before commands were weighed get their weights.
-void Store::AddWeights() {
-  const auto weighed = [this] {
-    Statement look(db_, Prepared("SELECT COUNT(*) FROM pragma_table_info('commands')"
-                                 " WHERE name = 'bytes'"));
+// Journals written before a column was added get it: a weight for each command, the temporary
+// name of each rename (none was used then).
+void Store::Upgrade() {
+  const auto has = [this](const char* table, const char* column) {
+    Statement look(db_, Prepared("SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = ?"));
+    look.BindText(table).BindText(column);
     return look.Step() && look.Int(0) != 0;
   };
-  if (weighed()) return;
+  const auto current = [&] { return has("commands", "bytes") && has("changes", "temp_path"); };
+  if (current()) return;
   Begin(true);
   try {
-    if (!weighed()) {  // another process may have been first
+    if (!has("commands", "bytes")) {  // another process may have been first
       Execute("ALTER TABLE commands ADD COLUMN bytes INTEGER NOT NULL DEFAULT 0");
       Execute(("UPDATE commands SET bytes = " + WeightOf("commands.id")).c_str());
     }
+    if (!has("changes", "temp_path")) Execute("ALTER TABLE changes ADD COLUMN temp_path BLOB");
   } catch (const StoreError&) {
     Rollback();
     throw;
@@ -219,8 +223,8 @@ void Store::SetState(std::int64_t command, CommandSummary::State state) {
 void Store::AddChange(std::int64_t command, Change& change) {
   if (!inTransaction_) Durable(true);
   Statement insert(db_, Prepared("INSERT INTO changes(command, kind, path, new_path, device,"
-                                 " inode, size, modified, offset, old_bytes, new_bytes, new_size)"
-                                 " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                                 " inode, size, modified, offset, old_bytes, new_bytes, new_size,"
+                                 " temp_path) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
   insert.Bind(command)
       .Bind(static_cast<std::int64_t>(change.kind))
       .BindBlob(change.path)
@@ -232,7 +236,8 @@ void Store::AddChange(std::int64_t command, Change& change) {
       .Bind(change.offset)
       .BindBlob(change.oldBytes)
       .BindBlob(change.newBytes)
-      .Bind(change.newSize);
+      .Bind(change.newSize)
+      .BindBlob(change.temporaryPath);
   insert.Step();
   change.id = sqlite3_last_insert_rowid(db_);
 }
@@ -268,9 +273,10 @@ std::vector<std::pair<std::int64_t, std::string>> Store::RunningCommands() {
 }
 
 std::vector<Change> Store::Changes(std::int64_t command) {
-  Statement select(db_, Prepared("SELECT id, kind, path, new_path, device, inode, size, modified,"
-                                 " offset, old_bytes, new_bytes, new_size, done, after_size,"
-                                 " after_modified FROM changes WHERE command = ? ORDER BY id"));
+  Statement select(
+      db_, Prepared("SELECT id, kind, path, new_path, device, inode, size, modified,"
+                    " offset, old_bytes, new_bytes, new_size, done, after_size,"
+                    " after_modified, temp_path FROM changes WHERE command = ? ORDER BY id"));
   select.Bind(command);
   std::vector<Change> out;
   while (select.Step()) {
@@ -291,6 +297,7 @@ std::vector<Change> Store::Changes(std::int64_t command) {
     change.after = change.before;
     change.after.size = select.Int(13);
     change.after.modifiedNs = select.Int(14);
+    change.temporaryPath = select.Bytes(15);
     out.push_back(std::move(change));
   }
   return out;

@@ -50,7 +50,7 @@ class Store {
   explicit Store(sqlite3* db) : db_(db) {}
   void Execute(const char* sql);
   void Durable(bool on);
-  void AddWeights();
+  void Upgrade();
   // The statement for `sql`, prepared on first use and kept for the connection's life.
   sqlite3_stmt* Prepared(const std::string& sql);
 

@@ -212,8 +212,11 @@ class PosixFileSystem final : public FileSystem {
   }
 
   int RenameNoReplace(const std::string& from, const std::string& to) override {
-    static const RenameCalls calls = PosixRenameCalls();
-    return RenameNoReplaceWith(calls, from, to);
+    return RenameNoReplaceWith(Calls(), from, to);
+  }
+  int RemoveName(const std::string& path) override { return Calls().unlink(path); }
+  bool HoldsExactly(const std::string& path) override {
+    return Calls().holdsExactly(PathPart(path), NamePart(path));
   }
 
  private:
@@ -225,6 +228,11 @@ class PosixFileSystem final : public FileSystem {
     std::string path;
     FileStamp stamp;
   };
+  static const RenameCalls& Calls() {
+    static const RenameCalls calls = PosixRenameCalls();
+    return calls;
+  }
+
   // One per thread: a look taken on one thread never stands for an open on another.
   static thread_local Look lastLook_;
   // The last file opened for reading (the analysis before a write), as it was then.

@@ -202,7 +202,8 @@ TEST_F(JournalTest, PruningBySizeDropsTheOldestFinishedCommands) {
   EXPECT_TRUE(store->Changes(ids[1]).empty()) << "its changes go with it";
 }
 
-// A journal written before commands were weighed: its finished commands are weighed on open.
+// A journal written before commands were weighed and renames kept a temporary name: it gets
+// both columns when opened, its finished commands weighed.
 TEST_F(JournalTest, AnOlderJournalIsWeighedWhenOpened) {
   const std::string file = state.File("old.sqlite");
   {
@@ -216,14 +217,17 @@ TEST_F(JournalTest, AnOlderJournalIsWeighedWhenOpened) {
   }
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  const int dropped =
-      sqlite3_exec(db, "ALTER TABLE commands DROP COLUMN bytes", nullptr, nullptr, nullptr);
+  const int dropped = sqlite3_exec(db,
+                                   "ALTER TABLE commands DROP COLUMN bytes;"
+                                   " ALTER TABLE changes DROP COLUMN temp_path",
+                                   nullptr, nullptr, nullptr);
   sqlite3_close(db);
   ASSERT_EQ(dropped, SQLITE_OK);
 
   std::string error;
   auto store = Store::Open(file, error);
   ASSERT_NE(store, nullptr) << error;
+  ASSERT_EQ(store->Changes(1).size(), 1u);
   store->Prune(100, 1500);
   EXPECT_TRUE(store->Commands(10).empty()) << "weighed, and over the limit";
 }

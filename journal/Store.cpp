@@ -54,10 +54,12 @@ class Statement {
                             SQLITE_TRANSIENT));
     return *this;
   }
+  // Not copied: the bytes must outlive the statement's use (hence no temporaries).
   Statement& BindBlob(const std::string& bytes) {
-    Check(sqlite3_bind_blob64(stmt_, ++bound_, bytes.data(), bytes.size(), SQLITE_TRANSIENT));
+    Check(sqlite3_bind_blob64(stmt_, ++bound_, bytes.data(), bytes.size(), SQLITE_STATIC));
     return *this;
   }
+  Statement& BindBlob(std::string&&) = delete;
   // True while there is a row to read.
   bool Step() {
     const int rc = sqlite3_step(stmt_);
@@ -214,8 +216,9 @@ std::int64_t Store::AddCommand(const std::string& name, const std::string& lock)
 void Store::SetState(std::int64_t command, CommandSummary::State state) {
   if (!inTransaction_) Durable(true);
   // A command that stops running is weighed once, for Prune.
-  Statement update(db_, Prepared("UPDATE commands SET state = ?1, bytes = " + WeightOf("?2") +
-                                 " WHERE id = ?2"));
+  static const std::string sql =
+      "UPDATE commands SET state = ?1, bytes = " + WeightOf("?2") + " WHERE id = ?2";
+  Statement update(db_, Prepared(sql.c_str()));
   update.Bind(static_cast<std::int64_t>(state)).Bind(command);
   update.Step();
 }
@@ -251,7 +254,8 @@ void Store::MarkDone(const Change& change) {
 }
 
 std::vector<CommandSummary> Store::Commands(std::size_t newestCount) {
-  Statement select(db_, Prepared(kSummarySelect + " ORDER BY c.id DESC LIMIT ?"));
+  static const std::string sql = kSummarySelect + " ORDER BY c.id DESC LIMIT ?";
+  Statement select(db_, Prepared(sql.c_str()));
   select.Bind(static_cast<std::int64_t>(newestCount));
   std::vector<CommandSummary> out;
   while (select.Step()) out.push_back(SummaryFrom(select));
@@ -259,7 +263,8 @@ std::vector<CommandSummary> Store::Commands(std::size_t newestCount) {
 }
 
 std::optional<CommandSummary> Store::Command(std::int64_t id) {
-  Statement select(db_, Prepared(kSummarySelect + " WHERE c.id = ?"));
+  static const std::string sql = kSummarySelect + " WHERE c.id = ?";
+  Statement select(db_, Prepared(sql.c_str()));
   select.Bind(id);
   if (!select.Step()) return std::nullopt;
   return SummaryFrom(select);
@@ -319,11 +324,10 @@ void Store::Prune(std::size_t commands, std::int64_t bytes) {
   bySize.Step();
 }
 
-sqlite3_stmt* Store::Prepared(const std::string& sql) {
+sqlite3_stmt* Store::Prepared(const char* sql) {
   sqlite3_stmt*& stmt = prepared_[sql];
   if (stmt == nullptr &&
-      sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()) + 1,
-                         SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+      sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
     prepared_.erase(sql);
     throw StoreError(sqlite3_errmsg(db_));
   }

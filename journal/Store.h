@@ -51,13 +51,14 @@ class Store {
   void Execute(const char* sql);
   void Durable(bool on);
   void Upgrade();
-  // The statement for `sql`, prepared on first use and kept for the connection's life.
-  sqlite3_stmt* Prepared(const std::string& sql);
+  // The statement for `sql`, prepared on first use and kept for the connection's life; `sql`
+  // is known by its address, so it must be a text that lives as long (a literal, a static).
+  sqlite3_stmt* Prepared(const char* sql);
 
   sqlite3* db_;
   bool durable_ = false;
   bool inTransaction_ = false;
-  std::unordered_map<std::string, sqlite3_stmt*> prepared_;
+  std::unordered_map<const char*, sqlite3_stmt*> prepared_;
 };
 
 struct StoreError : std::runtime_error {

@@ -30,6 +30,9 @@ std::string SystemMessage(int errorCode) {
 }
 
 AudioFile::AudioFile() {
+  // Every command drops the record once the file is written. Reading the file back right after
+  // would read the page cache, not the disk: it would prove nothing and cost a second analysis.
+  audio_.AnalyseAfterWrite = false;
   audio_.OnOpenError = [this](const mpeg::TAudioData&) -> std::uint16_t {
     analysisFailed_ = true;
     return mpeg::kAnswerCancel;

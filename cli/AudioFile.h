@@ -25,13 +25,13 @@ class AudioFile {
   // Why the last Load, or a tag operation since, went wrong.
   const std::string& Reason() const { return reason_; }
 
-  // Whether an analysis failed since the last call: the tag operations analyse the file again.
-  bool TakeAnalysisFailure();
-
   mpeg::TMPEGAudio& Record() { return audio_; }
   const mpeg::TMPEGAudio& Record() const { return audio_; }
 
  private:
+  // Whether an analysis failed since the last call.
+  bool TakeAnalysisFailure();
+
   mpeg::TMPEGAudio audio_;
   bool analysisFailed_ = false;
   std::string reason_;

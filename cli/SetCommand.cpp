@@ -3,9 +3,9 @@
 #include "cli/AudioFile.h"
 #include "cli/Commands.h"
 #include "cli/FitReport.h"
-#include "cli/ReadAhead.h"
 #include "cli/Reporter.h"
 #include "cli/TagWrite.h"
+#include "commands/ReadAhead.h"
 #include "textfit/FitText.h"
 
 namespace cli {
@@ -87,7 +87,7 @@ int Set(const SetOptions& options) {
     return kExitUsage;
   }
   Reporter reporter(options.files.size());
-  ReadAhead readAhead(options.files);
+  cmds::ReadAhead readAhead(options.files);
   AudioFile file;
   for (std::size_t i = 0; i < options.files.size(); ++i) {
     const std::string& path = options.files[i];

@@ -3,9 +3,9 @@
 #include "cli/AudioFile.h"
 #include "cli/Commands.h"
 #include "cli/JsonRecord.h"
-#include "cli/ReadAhead.h"
 #include "cli/Reporter.h"
 #include "cli/TagText.h"
+#include "commands/ReadAhead.h"
 #include "id3v2/Id3v2Reader.h"
 #include "mpegmodel/macros/MacroRegistry.h"
 #include "mpegmodel/macros/TemplateCheck.h"
@@ -60,7 +60,7 @@ int Show(const ShowOptions& options) {
   }
 
   Reporter reporter(options.files.size());
-  ReadAhead readAhead(options.files);
+  cmds::ReadAhead readAhead(options.files);
   AudioFile file;
   for (std::size_t i = 0; i < options.files.size(); ++i) {
     const std::string& path = options.files[i];

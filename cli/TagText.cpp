@@ -35,14 +35,23 @@ std::string ToTerminal(std::string_view latin1) {
 }
 
 std::string EscapeControls(std::string_view utf8, bool keepLineBreaks) {
-  std::string out;
-  out.reserve(utf8.size());
+  // Nearly every text has nothing to escape: it is copied whole, up to the first byte that may.
+  const auto mayEscape = [keepLineBreaks](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && byte != '\t' && !(keepLineBreaks && (byte == '\n' || byte == '\r'))) ||
+           byte == 0x7F || byte == 0xC2;
+  };
+  const std::size_t plain =
+      static_cast<std::size_t>(std::find_if(utf8.begin(), utf8.end(), mayEscape) - utf8.begin());
+  std::string out(utf8.substr(0, plain));
+  if (plain == utf8.size()) return out;
+  out.reserve(utf8.size() + 8);
   const auto hex = [&out](unsigned code) {
     char escaped[8];
     std::snprintf(escaped, sizeof escaped, "\\x%02x", code);
     out += escaped;
   };
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
+  for (std::size_t i = plain; i < utf8.size(); ++i) {
     const auto byte = static_cast<unsigned char>(utf8[i]);
     const auto next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0u;
     if (keepLineBreaks && (byte == '\n' || byte == '\r')) {

@@ -18,19 +18,17 @@ void StartEmptyTag(mpeg::TMPEGAudio& audio) {
   audio.SetTrack(0);
 }
 
-// Result of SaveTag or StripTag, and of the analysis each ends with, as a reason.
+// Result of SaveTag or StripTag as a reason.
 template <typename Operation>
 std::string RunTagOperation(AudioFile& file, Operation operation) {
   int result = 0;
   try {
-    file.TakeAnalysisFailure();
     result = operation(file.Record());
   } catch (const mpeg::EInOutError& e) {
     return SystemMessage(e.ErrorCode());
   }
   if (result == -1) return SystemMessage(ENOENT);
   if (result != 0) return SystemMessage(result);
-  if (file.TakeAnalysisFailure()) return "the file could not be read back";
   return {};
 }
 

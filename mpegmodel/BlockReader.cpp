@@ -28,11 +28,14 @@ void BlockReader::Load(std::int64_t position) {
   const std::int64_t start = std::max<std::int64_t>(0, position - kKeptBehind);
   const auto want = static_cast<std::size_t>(
       std::min<std::int64_t>(static_cast<std::int64_t>(nextBlockSize_), size_ - start));
-  block_.resize(want);
+  if (want > capacity_) {
+    block_ = std::make_unique_for_overwrite<std::uint8_t[]>(want);
+    capacity_ = want;
+  }
   start_ = end_ = 0;
   errno = 0;
   if (!file_.Seek(start)) FailedCall();
-  const std::int64_t got = file_.Read(block_.data(), static_cast<std::int64_t>(want));
+  const std::int64_t got = file_.Read(block_.get(), static_cast<std::int64_t>(want));
   if (got < 0) FailedCall();
   start_ = start;
   end_ = start + got;
@@ -43,7 +46,7 @@ void BlockReader::Load(std::int64_t position) {
 void BlockReader::ReadAt(std::int64_t position, std::uint8_t* out, std::size_t count) {
   const auto length = static_cast<std::int64_t>(count);
   if (position >= start_ && position + length <= end_) {
-    std::memcpy(out, block_.data() + (position - start_), count);
+    std::memcpy(out, block_.get() + (position - start_), count);
     return;
   }
   if (position < 0 || position + length > size_) throw ReadFailure{};

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "MPEGAudio.h"
 #include "Platform.h"
@@ -32,7 +32,7 @@ class BlockReader {
   // The bytes already in memory: from Start() up to End(), at Data().
   std::int64_t Start() const { return start_; }
   std::int64_t End() const { return end_; }
-  const std::uint8_t* Data() const { return block_.data(); }
+  const std::uint8_t* Data() const { return block_.get(); }
 
   // Exactly `count` bytes at `position`, or ReadFailure.
   void ReadAt(std::int64_t position, std::uint8_t* out, std::size_t count);
@@ -48,7 +48,9 @@ class BlockReader {
 
   platform::File& file_;
   std::int64_t size_;
-  std::vector<std::uint8_t> block_;
+  // Left uninitialised: only the bytes a read brought are ever looked at.
+  std::unique_ptr<std::uint8_t[]> block_;
+  std::size_t capacity_ = 0;
   std::int64_t start_ = 0;
   std::int64_t end_ = 0;
   std::size_t nextBlockSize_ = kFirstBlockSize;

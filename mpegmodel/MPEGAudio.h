@@ -44,6 +44,9 @@ class TMPEGAudio {
   BoundedText<30> DefaultArtist = kDefaultArtist;
   BoundedText<30> DefaultTitle = kDefaultTitle;
   bool AnalyseOnAssign = true;
+  // Whether SaveTag and StripTag end with a new analysis, so that the record shows the file as
+  // it now is. A caller that drops the record after writing can spare it.
+  bool AnalyseAfterWrite = true;
   OpenErrorHandler OnOpenError = OpenErrorDialog;
   std::string TextTemplate;
 

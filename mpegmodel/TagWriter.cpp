@@ -84,7 +84,7 @@ std::int32_t TMPEGAudio::SaveTag() {
   } else {
     result = error != 0 ? error : EIO;
   }
-  Analyse();
+  if (AnalyseAfterWrite) Analyse();
   return result;
 }
 
@@ -99,7 +99,7 @@ std::int32_t TMPEGAudio::StripTag() {
   } else {
     result = error != 0 ? error : EIO;
   }
-  Analyse();
+  if (AnalyseAfterWrite) Analyse();
   return result;
 }
 

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "CliTest.h"
 
@@ -220,6 +222,35 @@ TEST_F(ShowTest, FailedFilesGetOneErrorLineAndTheOthersGoOn) {
   EXPECT_EQ(r.err, ErrorLine(missing, std::strerror(ENOENT)) +
                        ErrorLine(folder, "not a regular file") +
                        ErrorLine(fifo, "not a regular file"));
+}
+
+TEST_F(ShowTest, ManyFilesKeepTheirOrderWhileTheNextOnesAreReadAhead) {
+  // Enough files for the read-ahead helper; the FIFO, the folder and the missing file in the
+  // middle must neither hold it nor change what is said, nor in which order.
+  std::vector<std::string> args{"show", "--format", "%FN,T%"};
+  std::string expectedOut;
+  std::string expectedErr;
+  for (int i = 0; i < 60; ++i) {
+    const std::string name = "f" + std::to_string(100 + i) + ".mp3";
+    if (i == 20) {
+      const std::string fifo = Folder() + "/" + name;
+      ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+      args.push_back(fifo);
+      expectedErr += ErrorLine(fifo, "not a regular file");
+    } else if (i == 30) {
+      args.push_back(Folder() + "/" + name);
+      expectedErr += ErrorLine(args.back(), std::strerror(ENOENT));
+    } else {
+      args.push_back(Copy(i % 2 == 0 ? kTagged : kUntagged, name));
+      expectedOut += name + "\n";
+    }
+  }
+
+  const CliResult r = RunCli(args);
+
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, expectedOut);
+  EXPECT_EQ(r.err, expectedErr);
 }
 
 TEST_F(ShowTest, FileWithoutFrameIsShownAndReported) {

@@ -57,6 +57,24 @@ TEST_F(TagWriterTest, AppendsToAFileWithoutATag) {
   EXPECT_EQ(audio_.Data().Length, static_cast<std::int32_t>(bytes.size()));
 }
 
+TEST_F(TagWriterTest, WithoutTheClosingAnalysisTheFileIsWrittenAndNotReadAgain) {
+  const std::string path = Load(audioBytes_);
+  audio_.AnalyseAfterWrite = false;
+  FaultyFileSystem files;
+  audio_.SetTitle("Title");
+  audio_.SetArtist("Artist");
+  audio_.SetAlbum("");
+  audio_.SetComment("");
+  EXPECT_EQ(audio_.SaveTag(), 0);
+  EXPECT_EQ(Tail(ReadFile(path)), TagBytes("Title", "Artist", "", "    "));
+  EXPECT_EQ(files.OpenCount(), 1);
+  EXPECT_FALSE(audio_.HasTag()) << "the record still shows the file as it was read";
+
+  EXPECT_EQ(audio_.StripTag(), 0);
+  EXPECT_EQ(ReadFile(path), audioBytes_);
+  EXPECT_EQ(files.OpenCount(), 2);
+}
+
 TEST_F(TagWriterTest, ReplacesATagInPlace) {
   const std::string old = TagBytes("Old", "Old artist", "Old album", "1999", "Old", 3, 80);
   const std::string path = Load(audioBytes_ + old);

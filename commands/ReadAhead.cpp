@@ -1,10 +1,10 @@
-#include "cli/ReadAhead.h"
+#include "commands/ReadAhead.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace cli {
+namespace cmds {
 
 namespace {
 
@@ -14,10 +14,12 @@ constexpr off_t kHeadBytes = 4096;
 constexpr off_t kTagBytes = 128;
 
 void Prefetch(const std::string& path) {
-  // Non-blocking, so that a FIFO among the files cannot hold the helper.
+  // Like the analysis, never open what is no regular file: opening a device can act on it.
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+  // Non-blocking, in case the path became a FIFO since.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return;
-  struct stat info {};
   if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
     posix_fadvise(fd, 0, kHeadBytes, POSIX_FADV_WILLNEED);
     if (info.st_size > kHeadBytes) {
@@ -30,7 +32,10 @@ void Prefetch(const std::string& path) {
 }  // namespace
 
 ReadAhead::ReadAhead(const std::vector<std::string>& files) : files_(files) {
-  if (files_.size() > kFewFiles) thread_ = std::thread([this] { Run(); });
+  if (files_.size() <= kFewFiles) return;
+  for (std::size_t first = 0; first < kHelpers; ++first) {
+    threads_.emplace_back([this, first] { Run(first); });
+  }
 }
 
 ReadAhead::~ReadAhead() {
@@ -38,29 +43,31 @@ ReadAhead::~ReadAhead() {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
-  moved_.notify_one();
-  if (thread_.joinable()) thread_.join();
+  moved_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
 }
 
 void ReadAhead::Reached(std::size_t index) {
-  if (!thread_.joinable()) return;
+  if (threads_.empty()) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     reached_ = index;
   }
-  moved_.notify_one();
+  moved_.notify_all();
 }
 
-void ReadAhead::Run() {
-  for (std::size_t next = 0; next < files_.size(); ++next) {
+void ReadAhead::Run(std::size_t first) {
+  for (std::size_t next = first; next < files_.size(); next += kHelpers) {
+    bool behind = false;
     {
       std::unique_lock<std::mutex> lock(mutex_);
       moved_.wait(lock, [&] { return stopping_ || next < reached_ + kWindow; });
       if (stopping_) return;
-      if (next < reached_) next = reached_;  // the command got there first
+      behind = next < reached_;
     }
-    Prefetch(files_[next]);
+    // A file the command got to first needs no help.
+    if (!behind) Prefetch(files_[next]);
   }
 }
 
-}  // namespace cli
+}  // namespace cmds

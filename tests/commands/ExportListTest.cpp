@@ -20,7 +20,7 @@ namespace {
 class ExportListTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    mpeg::SetLocale(mpeg::LocaleSettings{',', '.', ':', "dd/MM/yyyy", "HH:mm:ss"});
+    mpeg::SetLocale(mpeg::LocaleSettings{",", ".", ":", "dd/MM/yyyy", "HH:mm:ss"});
     const std::string music = dir.File("music");
     std::filesystem::create_directory(music);
     std::filesystem::create_directory(dir.File("lists"));
@@ -173,8 +173,10 @@ TEST(ExportTemplate, DocumentsAreReadOrRefusedWithTheLineAtFault) {
       {"item\n", "line 1: \"item\" is neither a setting (key: value) nor a section such as [item]"},
       {"[header]\nok\n[item]\n%T% and %A\n",
        "line 4: the item opened at character 9 is not closed"},
-      {"[item]\n\xE2\x82\xAC %T%\n",
-       "line 2: \"\xE2\x82\xAC\" is no character the templates can hold"},
+      // Any character, in UTF-8; only bytes that are no UTF-8 are refused.
+      {"[item]\n\xE2\x82\xAC \xE2\x80\x93 \xE6\x9D\xB1\xE4\xBA\xAC %T%\n", ""},
+      {"[item]\n\xE9t\xE9 %T%\n", "line 2: the byte 0xE9 is not UTF-8"},
+      {"[item]\n\xE2\x80\x93 %A% %T\n", "line 2: the item opened at character 7 is not closed"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -118,10 +118,17 @@ std::string Aligned(const std::string& text, int width, const std::string& fill,
   const std::size_t padding = static_cast<std::size_t>(width) - Utf8Length(part);
   std::string out;
   out.reserve(part.size() + padding * fill.size());
+  const auto pad = [&](std::size_t count) {
+    if (fill.size() == 1) {
+      out.append(count, fill[0]);
+    } else {
+      for (std::size_t i = 0; i < count; ++i) out += fill;
+    }
+  };
   const std::size_t front = before(padding);
-  for (std::size_t i = 0; i < front; ++i) out += fill;
+  pad(front);
   out += part;
-  for (std::size_t i = front; i < padding; ++i) out += fill;
+  pad(padding - front);
   return out;
 }
 

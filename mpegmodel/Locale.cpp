@@ -1,6 +1,7 @@
 #include "Locale.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string_view>
 
 #include "Latin1.h"
@@ -129,8 +130,12 @@ std::string TimeSeparatorOf(const std::string& timePattern, const std::string& f
   const auto hour = timePattern.find_first_of("hH");
   if (hour == std::string::npos) return fallback;
   const auto after = timePattern.find_first_not_of("hH", hour);
-  if (after == std::string::npos || timePattern[after] == '\'') return fallback;
-  return timePattern.substr(after, Utf8CharSize(timePattern, after));
+  if (after == std::string::npos) return fallback;
+  // Only a sign between the numbers separates them: what a locale writes after the hours in its
+  // own script is a word for "hours" (Japanese 時), which would misread a duration.
+  const auto sign = static_cast<unsigned char>(timePattern[after]);
+  if (sign == '\'' || sign >= 0x80 || std::isalnum(sign) != 0) return fallback;
+  return std::string(1, static_cast<char>(sign));
 }
 
 const LocaleSettings& Locale() {

@@ -26,7 +26,8 @@ LocaleSettings LocaleFromCLibrary();
 
 // A strftime format ("%d/%m/%Y") as a Qt-style pattern ("dd/MM/yyyy").
 std::string StrftimeToPattern(const std::string& format);
-// The character after the hours of a time pattern ("HH:mm:ss" gives ":"); `fallback` without one.
+// The sign after the hours of a time pattern ("HH:mm:ss" gives ":"); `fallback` without one, or
+// when a letter of any script or quoted text follows them.
 std::string TimeSeparatorOf(const std::string& timePattern, const std::string& fallback);
 
 }  // namespace mpeg

@@ -73,6 +73,19 @@ TEST_F(ExportListTest, M3uPathsAreRelativeToThePlaylistAndTextsUtf8) {
             "../music/c.mp3\n");
 }
 
+TEST_F(ExportListTest, ALiteralOutsideLatin1AndWidthsCountingCharacters) {
+  std::string error;
+  const auto tmpl =
+      cmds::ParseExportTemplate("[item]\n%N,R,2,0% \u2013 %A,L,6,.%|%T,R,5%|%FPR,T%\n", "x", error);
+  ASSERT_TRUE(tmpl) << error;
+  cmds::ExportOptions options;
+  options.documentPath = dir.File("\u6771\u4eac/out.txt");
+  EXPECT_EQ(cmds::ExportList(*tmpl, files, options),
+            "01 \u2013 \u00c9dith.| Caf\u00e9|../music/\n"
+            "02 \u2013 X & Y.|<scri|../music/\n"
+            "03 \u2013 \u00c9dith.| Deux|../music/\n");
+}
+
 TEST_F(ExportListTest, CsvQuotesWhatNeedsQuotingAndEndsLinesWithCrLf) {
   EXPECT_EQ(Export("csv"),
             "No,Folder,File,Title,Artist,Album,Year,Genre,Comment,Track,Duration,Bit rate,Size\r\n"

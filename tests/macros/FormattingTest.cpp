@@ -145,8 +145,8 @@ TEST(LocaleSettings, TimeSeparatorFollowsTheHours) {
   EXPECT_EQ(TimeSeparatorOf("HH'h'mm", "?"), "?");
   EXPECT_EQ(TimeSeparatorOf("mm:ss", "?"), "?");
   EXPECT_EQ(TimeSeparatorOf("HH", "?"), "?");
-  // A character of several bytes comes whole (a Japanese time: 時 after the hours).
-  EXPECT_EQ(TimeSeparatorOf("HH\xE6\x99\x82mm\xE5\x88\x86", "?"), "\xE6\x99\x82");
+  // A word after the hours (Japanese 時, "hours") separates nothing in a duration.
+  EXPECT_EQ(TimeSeparatorOf("H\xE6\x99\x82mm\xE5\x88\x86", "?"), "?");
 }
 
 TEST(LocaleSettings, TheCLocaleKeepsTheDefaultsItLacks) {

@@ -66,7 +66,9 @@ TEST_F(PatternTest, RenamedNamesAreUtf8WhateverThePatternHolds) {
   const std::string folder = Folder() + "/\u6771\u4eac";
   ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
   Tag tag;
-  tag.artist = "\xC9" "dith";  // Latin-1 in the tag
+  tag.artist =
+      "\xC9"
+      "dith";  // Latin-1 in the tag
   tag.title = "Caf\xE9: live";
   const std::string old = folder + "/old.mp3";
   testsupport::WriteFile(old, testsupport::Fixture(kUntagged) + TagBytes(tag));

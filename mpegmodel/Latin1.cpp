@@ -73,16 +73,6 @@ std::string Utf8ToLatin1(std::string_view utf8) {
   return out;
 }
 
-std::string FirstNonLatin1(std::string_view utf8) {
-  for (std::size_t pos = 0; pos < utf8.size();) {
-    std::int32_t codePoint;
-    const std::size_t length = DecodeUtf8(utf8, pos, codePoint);
-    if (codePoint < 0 || codePoint > 0xFF) return std::string(utf8.substr(pos, length));
-    pos += length;
-  }
-  return {};
-}
-
 std::size_t Utf8CharSize(std::string_view utf8, std::size_t pos) {
   std::int32_t codePoint;
   return DecodeUtf8(utf8, pos, codePoint);

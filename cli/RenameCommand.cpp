@@ -68,9 +68,9 @@ int Rename(const RenameOptions& options) {
   cmds::NameRule rule;
   rule.portable = options.portable;
   if (options.pattern) {
-    const TagTextResult latin1 = ToTagText(*options.pattern, "pattern");
-    if (!latin1.latin1) {
-      UsageError("--pattern: " + latin1.error);
+    const std::string error = NotUtf8(*options.pattern, "pattern");
+    if (!error.empty()) {
+      UsageError("--pattern: " + error);
       return kExitUsage;
     }
     if (options.pattern->empty() || !cmds::NameTemplate(*options.pattern)) {

@@ -7,7 +7,7 @@
 #include "cli/TagText.h"
 #include "commands/ReadAhead.h"
 #include "id3v2/Id3v2Reader.h"
-#include "mpegmodel/macros/MacroRegistry.h"
+#include "mpegmodel/macros/MacroTemplate.h"
 #include "mpegmodel/macros/TemplateCheck.h"
 
 namespace cli {
@@ -27,8 +27,8 @@ std::string NameList(const std::vector<std::string>& names) {
 
 // Once, before the first file: an item never closed is a usage error; names that give no value
 // here are worth one warning, since they would only be shown as written.
-bool CheckFormat(const std::string& tmpl) {
-  const mpeg::TTemplateCheck check = mpeg::CheckTemplate(mpeg::MacroRegistry(), tmpl);
+bool CheckFormat(const mpeg::TMacroTemplate& tmpl) {
+  const mpeg::TTemplateCheck check = mpeg::CheckTemplate(tmpl);
   if (check.UnclosedAt != 0) {
     UsageError("--format: the item opened at character " + std::to_string(check.UnclosedAt) +
                " is not closed (write %% for a percent sign)");
@@ -48,16 +48,16 @@ bool CheckFormat(const std::string& tmpl) {
 }  // namespace
 
 int Show(const ShowOptions& options) {
-  std::string tmpl = kDefaultTemplate;
   if (options.format) {
-    TagTextResult converted = ToTagText(*options.format, "template");
-    if (!converted.latin1) {
-      UsageError(converted.error);
+    const std::string error = NotUtf8(*options.format, "template");
+    if (!error.empty()) {
+      UsageError(error);
       return kExitUsage;
     }
-    tmpl = std::move(*converted.latin1);
-    if (!CheckFormat(tmpl)) return kExitUsage;
   }
+  // Read once, expanded for every file.
+  const mpeg::TMacroTemplate tmpl(options.format.value_or(kDefaultTemplate));
+  if (options.format && !CheckFormat(tmpl)) return kExitUsage;
 
   Reporter reporter(options.files.size());
   cmds::ReadAhead readAhead(options.files);
@@ -72,7 +72,7 @@ int Show(const ShowOptions& options) {
         reporter.Line(
             JsonRecordLine(audio, id3v2::ReadFile(audio.FileName(), audio.Id3v2Length())));
       } else {
-        reporter.Line(ToTerminal(file.Record().ExpandMacros(tmpl)));
+        reporter.Line(ToTerminalUtf8(tmpl.Expand(file.Record())));
       }
     }
     // A file without a frame is still shown: its facts are known, only the stream is not.

@@ -9,27 +9,28 @@ namespace cli {
 
 namespace {
 
-// How the error names the character: itself, or the byte when it is no UTF-8 at all.
-std::string Describe(const std::string& character) {
-  const auto lead = static_cast<unsigned char>(character[0]);
-  if (character.size() == 1 && lead >= 0x80) {
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "0x%02X", lead);
-    return std::string("the byte ") + hex + ", which is not UTF-8";
-  }
-  return "\"" + character + "\", a character an ID3v1 tag cannot hold";
+// How the error names a byte that starts no UTF-8 character.
+std::string Describe(unsigned char byte) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "0x%02X", byte);
+  return std::string("the byte ") + hex + ", which is not UTF-8";
 }
 
 }  // namespace
 
-TagTextResult ToTagText(std::string_view utf8, std::string_view field) {
-  const std::string bad = mpeg::FirstNonLatin1(utf8);
-  if (!bad.empty()) return {std::nullopt, "the " + std::string(field) + " holds " + Describe(bad)};
-  return {mpeg::Utf8ToLatin1(utf8), {}};
+std::string NotUtf8(std::string_view text, std::string_view field) {
+  const std::size_t malformed = mpeg::FirstMalformedUtf8(text);
+  if (malformed == std::string_view::npos) return {};
+  return "the " + std::string(field) + " holds " +
+         Describe(static_cast<unsigned char>(text[malformed]));
 }
 
 std::string ToTerminal(std::string_view latin1) {
-  std::string text = mpeg::Latin1ToUtf8(latin1);
+  return ToTerminalUtf8(mpeg::Latin1ToUtf8(latin1));
+}
+
+std::string ToTerminalUtf8(std::string_view utf8) {
+  std::string text(utf8);
   std::replace(text.begin(), text.end(), '\0', ' ');
   return EscapeControls(text, true);
 }

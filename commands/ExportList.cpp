@@ -3,16 +3,15 @@
 #include <set>
 #include <unordered_map>
 
-#include "mpegmodel/Latin1.h"
 #include "mpegmodel/Platform.h"
 #include "mpegmodel/macros/ListContext.h"
-#include "mpegmodel/macros/MacroRegistry.h"
+#include "mpegmodel/macros/MacroTemplate.h"
 
 namespace cmds {
 
 namespace {
 
-// The escapes touch ASCII bytes only, so they serve any ASCII-based text the engine gives.
+// The escapes touch ASCII bytes only, so they leave the engine's UTF-8 whole.
 std::string EscapeLine(const std::string& value) {
   std::string out = value;
   for (char& c : out) {
@@ -92,8 +91,9 @@ std::vector<Group> GroupFiles(const std::vector<mpeg::TMPEGAudio>& files,
                               const std::string& groupBy) {
   std::vector<Group> groups;
   std::unordered_map<std::string, std::size_t> groupOfKey;
+  const mpeg::TMacroTemplate keyTemplate(groupBy);
   for (std::size_t i = 0; i < files.size(); ++i) {
-    const std::string key = groupBy.empty() ? std::string() : files[i].ExpandMacros(groupBy);
+    const std::string key = groupBy.empty() ? std::string() : keyTemplate.Expand(files[i]);
     const auto [found, added] = groupOfKey.try_emplace(key, groups.size());
     if (added) groups.emplace_back();
     Group& group = groups[found->second];
@@ -107,7 +107,6 @@ std::vector<Group> GroupFiles(const std::vector<mpeg::TMPEGAudio>& files,
 
 std::string ExportList(const ExportTemplate& tmpl, const std::vector<mpeg::TMPEGAudio>& files,
                        const ExportOptions& options) {
-  const mpeg::TMacroDefinitions& registry = mpeg::MacroRegistry();
   const bool grouped = !options.groupBy.empty();
   const std::vector<Group> groups = GroupFiles(files, options.groupBy);
 
@@ -129,37 +128,40 @@ std::string ExportList(const ExportTemplate& tmpl, const std::vector<mpeg::TMPEG
   list.TemplateName = tmpl.name;
   list.Escape = EscapeOf(tmpl.escape);
 
-  const auto expand = [&](const std::string& section, const mpeg::TMPEGAudio* record) {
-    return section.empty() ? std::string() : registry.ExpandTemplate(section, record, &list);
+  // Each section is read once, whatever the number of files.
+  const mpeg::TMacroTemplate header(tmpl.header), groupHeader(tmpl.groupHeader), item(tmpl.item),
+      groupFooter(tmpl.groupFooter), footer(tmpl.footer);
+  const auto expand = [&](const mpeg::TMacroTemplate& section, const mpeg::TMPEGAudio* record) {
+    return section.Expand(record, &list);
   };
 
-  std::string out = expand(tmpl.header, nullptr);
+  std::string out = expand(header, nullptr);
   for (const Group& group : groups) {
     ++list.GroupNo;
     list.Group = group.sums;
     const mpeg::TMPEGAudio& first = files[group.files.front()];
     list.FileFolder = mpeg::platform::PathPart(first.FileName());
     list.GroupFileNo = 0;
-    if (grouped) out += expand(tmpl.groupHeader, &first);
+    if (grouped) out += expand(groupHeader, &first);
     for (const std::size_t index : group.files) {
       ++list.FileNo;
       ++list.GroupFileNo;
       list.FileFolder = mpeg::platform::PathPart(files[index].FileName());
-      out += expand(tmpl.item, &files[index]);
+      out += expand(item, &files[index]);
     }
     const std::int64_t fileNo = list.FileNo;
     list.FileNo = 0;
     list.GroupFileNo = 0;
     list.FileFolder = mpeg::platform::PathPart(first.FileName());
-    if (grouped) out += expand(tmpl.groupFooter, &first);
+    if (grouped) out += expand(groupFooter, &first);
     list.FileNo = fileNo;
   }
   list.GroupNo = 0;
   list.Group = {};
   list.FileNo = 0;
   list.FileFolder.clear();
-  out += expand(tmpl.footer, nullptr);
-  return mpeg::Latin1ToUtf8(out);
+  out += expand(footer, nullptr);
+  return out;
 }
 
 }  // namespace cmds

@@ -9,7 +9,7 @@
 namespace cmds {
 
 struct ExportOptions {
-  // A macro template in the engine's text (EngineTemplate): files whose expansions are equal
+  // A macro template checked by EngineTemplate: files whose expansions are equal
   // form a group. Empty: no groups; the group sections are left out and the whole list counts
   // as one group for the group macros.
   std::string groupBy;

@@ -1,6 +1,7 @@
 #include "commands/ExportTemplate.h"
 
 #include <array>
+#include <cstdio>
 #include <utility>
 
 #include "mpegmodel/Latin1.h"
@@ -141,18 +142,19 @@ bool ApplySetting(ExportTemplate& tmpl, const std::string& line, std::string& fa
 }  // namespace
 
 std::optional<std::string> EngineTemplate(const std::string& utf8, std::string& error) {
-  const std::string bad = mpeg::FirstNonLatin1(utf8);
-  if (!bad.empty()) {
-    error = "\"" + bad + "\" is no character the templates can hold";
+  const std::size_t malformed = mpeg::FirstMalformedUtf8(utf8);
+  if (malformed != std::string::npos) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(utf8[malformed]));
+    error = std::string("the byte ") + hex + " is not UTF-8";
     return std::nullopt;
   }
-  std::string text = mpeg::Utf8ToLatin1(utf8);
-  const mpeg::TTemplateCheck check = mpeg::CheckTemplate(mpeg::MacroRegistry(), text);
+  const mpeg::TTemplateCheck check = mpeg::CheckTemplate(mpeg::MacroRegistry(), utf8);
   if (check.UnclosedAt != 0) {
     error = "the item opened at character " + std::to_string(check.UnclosedAt) + " is not closed";
     return std::nullopt;
   }
-  return text;
+  return utf8;
 }
 
 std::optional<ExportTemplate> ParseExportTemplate(const std::string& document,

@@ -27,8 +27,8 @@ struct ExportTemplate {
 std::optional<ExportTemplate> ParseExportTemplate(const std::string& document,
                                                   const std::string& name, std::string& error);
 
-// A template (UTF-8) in the engine's text, checked as the expansion will read it. On a fault:
-// nullopt, and `error` says what is wrong.
+// A template checked as the expansion will read it: well-formed UTF-8, every item closed. On a
+// fault: nullopt, and `error` says what is wrong.
 std::optional<std::string> EngineTemplate(const std::string& utf8, std::string& error);
 
 // The templates that come with the program: "m3u", "csv", "html", "text".

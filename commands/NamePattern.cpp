@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "commands/TemplatePieces.h"
-#include "mpegmodel/Latin1.h"
 #include "mpegmodel/TextUtils.h"
 #include "mpegmodel/macros/MacroRegistry.h"
 
@@ -101,7 +100,6 @@ void MarkReserved(std::string& name) {
 std::optional<std::string> NameTemplate(const std::string& pattern) {
   const auto pieces = SplitTemplate(pattern);
   if (!pieces) return std::nullopt;
-  // The engine reads templates in Latin-1, like the tag texts it renders.
   std::string out;
   for (const TemplatePiece& piece : *pieces) {
     if (piece.item) {
@@ -110,12 +108,11 @@ std::optional<std::string> NameTemplate(const std::string& pattern) {
       for (const char c : piece.text) out += c == '%' ? std::string("%%") : std::string(1, c);
     }
   }
-  return mpeg::Utf8ToLatin1(out);
+  return out;
 }
 
-std::string ExpandName(const std::string& nameTemplate, const mpeg::TMPEGAudio& record) {
-  // The engine renders tag texts as Latin-1 bytes; names are UTF-8.
-  return WithoutControlCharacters(mpeg::Latin1ToUtf8(record.ExpandMacros(nameTemplate)));
+std::string ExpandName(const mpeg::TMacroTemplate& nameTemplate, const mpeg::TMPEGAudio& record) {
+  return WithoutControlCharacters(nameTemplate.Expand(record));
 }
 
 std::string WithoutControlCharacters(const std::string& name) {

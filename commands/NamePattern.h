@@ -4,6 +4,7 @@
 #include <string>
 
 #include "mpegmodel/MPEGAudio.h"
+#include "mpegmodel/macros/MacroTemplate.h"
 
 namespace cmds {
 
@@ -11,12 +12,13 @@ namespace cmds {
 inline constexpr const char* kDefaultNamePattern = "%A% - %T%";
 
 // A rename pattern (UTF-8) made ready for the macro engine: an item without an alignment letter
-// is taken as is ("T"), so no value is padded to its macro's width; the text in the engine's
-// encoding. No value when an item is not closed.
+// is taken as is ("T"), so no value is padded to its macro's width. No value when an item is not
+// closed.
 std::optional<std::string> NameTemplate(const std::string& pattern);
 
-// The prepared template expanded for the record, as UTF-8, with control characters removed.
-std::string ExpandName(const std::string& nameTemplate, const mpeg::TMPEGAudio& record);
+// The prepared template (read once) expanded for the record, as UTF-8, with control characters
+// removed.
+std::string ExpandName(const mpeg::TMacroTemplate& nameTemplate, const mpeg::TMPEGAudio& record);
 
 // Control characters (C0, DEL, C1) removed from a UTF-8 name.
 std::string WithoutControlCharacters(const std::string& name);

@@ -8,35 +8,33 @@ namespace cmds {
 
 namespace {
 
-// Few files gain nothing from a thread.
+// Few files gain nothing from threads.
 constexpr std::size_t kFewFiles = 16;
 constexpr off_t kHeadBytes = 4096;
 constexpr off_t kTagBytes = 128;
 
-void Prefetch(const std::string& path) {
+bool Prefetch(const std::string& path) {
   // Like the analysis, never open what is no regular file: opening a device can act on it.
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   // Non-blocking, in case the path became a FIFO since.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return;
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+  if (fd < 0) return false;
+  const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (regular) {
     posix_fadvise(fd, 0, kHeadBytes, POSIX_FADV_WILLNEED);
     if (info.st_size > kHeadBytes) {
       posix_fadvise(fd, info.st_size - kTagBytes, kTagBytes, POSIX_FADV_WILLNEED);
     }
   }
   close(fd);
+  return regular;
 }
 
 }  // namespace
 
-ReadAhead::ReadAhead(const std::vector<std::string>& files) : files_(files) {
-  if (files_.size() <= kFewFiles) return;
-  for (std::size_t first = 0; first < kHelpers; ++first) {
-    threads_.emplace_back([this, first] { Run(first); });
-  }
-}
+ReadAhead::ReadAhead(const std::vector<std::string>& files, std::chrono::microseconds slowFile)
+    : files_(files), slowFile_(slowFile) {}
 
 ReadAhead::~ReadAhead() {
   {
@@ -48,12 +46,27 @@ ReadAhead::~ReadAhead() {
 }
 
 void ReadAhead::Reached(std::size_t index) {
-  if (threads_.empty()) return;
+  if (files_.size() <= kFewFiles) return;
+  if (threads_.empty()) {
+    const auto now = std::chrono::steady_clock::now();
+    const bool slow = index > 0 && now - last_ >= slowFile_;
+    last_ = now;
+    slowInARow_ = slow ? slowInARow_ + 1 : 0;
+    if (slowInARow_ >= kSlowInARow) Start(index);
+    return;
+  }
   {
     std::lock_guard<std::mutex> lock(mutex_);
     reached_ = index;
   }
   moved_.notify_all();
+}
+
+void ReadAhead::Start(std::size_t index) {
+  reached_ = index;
+  for (std::size_t first = index + 1; first <= index + kHelpers; ++first) {
+    threads_.emplace_back([this, first] { Run(first); });
+  }
 }
 
 void ReadAhead::Run(std::size_t first) {
@@ -66,7 +79,7 @@ void ReadAhead::Run(std::size_t first) {
       behind = next < reached_;
     }
     // A file the command got to first needs no help.
-    if (!behind) Prefetch(files_[next]);
+    if (!behind && Prefetch(files_[next])) ++prefetched_;
   }
 }
 

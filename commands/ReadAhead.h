@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
@@ -12,10 +14,14 @@ namespace cmds {
 // On a cold cache every file waits on the disk in turn. Helper threads go ahead of the command
 // through its files, asking the kernel for the bytes the analysis will read first (the first
 // 4 KiB and the last 128), so that the disk works on several files at once. They read nothing
-// themselves and change no order: the command still takes the files one by one.
+// themselves and change no order: the command still takes the files one by one. On a warm
+// cache they would only double the system calls, so they start once a few files in a row have
+// kept the command waiting.
 class ReadAhead {
  public:
-  explicit ReadAhead(const std::vector<std::string>& files);
+  // A file that takes longer than `slowFile` from one Reached to the next counts as waiting.
+  explicit ReadAhead(const std::vector<std::string>& files,
+                     std::chrono::microseconds slowFile = std::chrono::microseconds(100));
   ~ReadAhead();
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
@@ -23,15 +29,25 @@ class ReadAhead {
   // The command starts on file `index`: the helpers may go up to kWindow files further.
   void Reached(std::size_t index);
 
+  // Files the helpers asked the kernel for.
+  std::size_t Prefetched() const { return prefetched_; }
+
  private:
   static constexpr std::size_t kWindow = 64;
   // Asking for a file's bytes costs about as long as analysing it once they are there: one
   // helper alone would hardly keep ahead. Each takes every kHelpers-th file.
   static constexpr std::size_t kHelpers = 4;
+  // Slow files in a row before the helpers start: one alone may be the machine's doing.
+  static constexpr int kSlowInARow = 4;
 
+  void Start(std::size_t index);
   void Run(std::size_t first);
 
   const std::vector<std::string>& files_;
+  const std::chrono::microseconds slowFile_;
+  std::chrono::steady_clock::time_point last_{};
+  int slowInARow_ = 0;
+  std::atomic<std::size_t> prefetched_{0};
   std::mutex mutex_;
   std::condition_variable moved_;
   std::size_t reached_ = 0;

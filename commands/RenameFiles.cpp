@@ -99,7 +99,7 @@ NameMaker::NameMaker(const NameRule& rule) : rule_(rule) {
   if (rule_.pattern.empty()) return;
   const auto prepared = NameTemplate(rule_.pattern);
   valid_ = prepared.has_value();
-  if (valid_) template_ = *prepared;
+  if (valid_) template_.emplace(*prepared);
   namedColumns_ = ColumnsNamedBy(rule_.pattern);
 }
 
@@ -113,7 +113,7 @@ NameMaker::Name NameMaker::For(const TagGrid& grid, int row,
     base = grid.Cell(row, kArtistColumn) + kNameSeparator + grid.Cell(row, kTitleColumn);
   } else if (valid_) {
     const mpeg::TMPEGAudio written = AsWritten(grid, row, analysed);
-    base = ExpandName(template_, written);
+    base = ExpandName(*template_, written);
     if (!namedColumns_.empty()) {
       const RowTexts shown = RowFromRecord(oldPath, written);
       for (const int column : namedColumns_) {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "commands/TagGrid.h"
 #include "mpegmodel/MPEGAudio.h"
+#include "mpegmodel/macros/MacroTemplate.h"
 
 namespace cmds {
 
@@ -56,8 +58,8 @@ class NameMaker {
  private:
   NameRule rule_;
   bool valid_ = true;
-  std::string template_;
-  std::vector<int> namedColumns_;  // the cells the pattern's items show
+  std::optional<mpeg::TMacroTemplate> template_;  // read once for every row
+  std::vector<int> namedColumns_;                 // the cells the pattern's items show
 };
 
 struct PlannedRename {

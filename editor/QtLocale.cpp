@@ -5,12 +5,9 @@
 
 namespace {
 
-// A one-character separator in Latin-1, or `fallback`.
-char Separator(const QString& text, char fallback) {
-  if (text.size() != 1) return fallback;
-  const char16_t unit = text.front().unicode();
-  if (unit == 0x202F || unit == 0x00A0) return '\xA0';  // narrow or plain no-break space
-  return unit > 0 && unit <= 0xFF ? static_cast<char>(unit) : fallback;
+// A one-character separator in UTF-8, or `fallback`.
+std::string Separator(const QString& text, const std::string& fallback) {
+  return text.toUcs4().size() == 1 ? text.toStdString() : fallback;
 }
 
 // The pattern without Qt's time-zone letter 't' and the blanks in front of it; quoted text stays.
@@ -28,11 +25,8 @@ QString WithoutTimeZone(const QString& pattern) {
   return result.trimmed();
 }
 
-std::string Latin1Pattern(const QString& pattern, const std::string& fallback) {
-  for (QChar ch : pattern) {
-    if (ch.unicode() > 0xFF) return fallback;
-  }
-  return pattern.toLatin1().toStdString();
+std::string Utf8Pattern(const QString& pattern, const std::string& fallback) {
+  return pattern.isEmpty() ? fallback : pattern.toStdString();
 }
 
 }  // namespace
@@ -43,8 +37,8 @@ mpeg::LocaleSettings LocaleFromQt(const QLocale& locale) {
   settings.DecimalSeparator = Separator(locale.decimalPoint(), settings.DecimalSeparator);
   const QString longTime = WithoutTimeZone(locale.timeFormat(QLocale::LongFormat));
   settings.ShortDateFormat =
-      Latin1Pattern(locale.dateFormat(QLocale::ShortFormat), settings.ShortDateFormat);
-  settings.LongTimeFormat = Latin1Pattern(longTime, settings.LongTimeFormat);
+      Utf8Pattern(locale.dateFormat(QLocale::ShortFormat), settings.ShortDateFormat);
+  settings.LongTimeFormat = Utf8Pattern(longTime, settings.LongTimeFormat);
   settings.TimeSeparator = mpeg::TimeSeparatorOf(settings.LongTimeFormat, settings.TimeSeparator);
   return settings;
 }

@@ -15,6 +15,9 @@ struct Change {
   Kind kind = Kind::kBytes;
   std::string path;     // the file; for a rename its old name
   std::string newPath;  // a rename's new name
+  // A rename's name on the way, where it passes through one (a case-only rename on file
+  // systems that ignore case); a rename cut short may leave the file there.
+  std::string temporaryPath;
   mpeg::platform::FileStamp before;
   // kBytes: from `offset`, the bytes up to the old end of the file (oldBytes) were replaced by
   // newBytes, and the file's size became newSize (a cut writes nothing).

@@ -54,11 +54,24 @@ void Journal::StartCommand(const std::string& name) {
   command_ = 0;
 }
 
+Journal::~Journal() {
+  // Marks still waiting are kept if they can be; lost, they only mean checks on undo.
+  if (doneMarks_.empty() || batchOpen_) return;
+  try {
+    store_->Begin(false);
+    WriteDoneMarks();
+    store_->Commit();
+  } catch (const StoreError&) {
+    store_->Rollback();
+  }
+}
+
 void Journal::Record(Change& change) {
   if (!batchOpen_) {
     store_->Begin(true);
     batchOpen_ = true;
     commandInBatch_ = command_ == 0;
+    WriteDoneMarks();
   }
   if (command_ == 0) {
     // The lock first: from the moment the command is written, it is seen as running.
@@ -74,6 +87,7 @@ void Journal::MakeDurable() {
   if (!batchOpen_) return;
   batchOpen_ = false;
   store_->Commit();
+  doneMarks_.clear();  // they went with the batch
 }
 
 void Journal::DropBatch() {
@@ -87,20 +101,31 @@ void Journal::DropBatch() {
   }
 }
 
-void Journal::Done(const std::vector<Change>& changes) {
-  if (changes.empty()) return;
-  store_->Begin(false);
-  for (const Change& change : changes) store_->MarkDone(change);
-  store_->Commit();
+void Journal::Done(std::vector<Change> changes) {
+  for (Change& change : changes) doneMarks_.push_back(std::move(change));
+}
+
+void Journal::WriteDoneMarks() {
+  for (const Change& change : doneMarks_) store_->MarkDone(change);
 }
 
 void Journal::FinishCommand() {
   MakeDurable();
   if (command_ != 0) {
-    store_->SetState(command_, CommandSummary::State::kFinished);
+    // One durable transaction: the last marks, the end, and what no longer needs keeping.
+    store_->Begin(true);
+    try {
+      WriteDoneMarks();
+      store_->SetState(command_, CommandSummary::State::kFinished);
+      store_->Prune(kKeptCommands, kKeptBytes);
+      store_->Commit();
+    } catch (const StoreError&) {
+      store_->Rollback();
+      throw;
+    }
+    doneMarks_.clear();
     lock_->Release();
     lock_.reset();
-    store_->Prune(kKeptCommands, kKeptBytes);
   }
   command_ = 0;
   commandName_.clear();

@@ -29,6 +29,7 @@ class Journal {
  public:
   // Opens the journal in `folder`, creating it. On failure: nullptr and a reason.
   static std::unique_ptr<Journal> Open(const std::string& folder, std::string& error);
+  ~Journal();
 
   // Commands ------------------------------------------------------------------------------
   // Changes recorded from now on belong to a command of that name, which is written to the
@@ -41,7 +42,9 @@ class Journal {
   void MakeDurable();
   // Forgets the batch under way (its changes will not be made).
   void DropBatch();
-  void Done(const std::vector<Change>& changes);
+  // The changes were made, leaving their files as `after` says. The marks join the journal's
+  // next transaction: none is written (and synced) for them alone.
+  void Done(std::vector<Change> changes);
 
   // Recovery and undo ------------------------------------------------------------------------
   // Puts back every file of each unfinished command whose process died.
@@ -58,6 +61,7 @@ class Journal {
  private:
   Journal(std::string folder, std::unique_ptr<Store> store)
       : folder_(std::move(folder)), store_(std::move(store)) {}
+  void WriteDoneMarks();
 
   std::string folder_;
   std::unique_ptr<Store> store_;
@@ -66,6 +70,7 @@ class Journal {
   bool batchOpen_ = false;
   bool commandInBatch_ = false;  // the command's row was written in the batch under way
   std::unique_ptr<CommandLock> lock_;
+  std::vector<Change> doneMarks_;  // changes made, not yet marked so in the store
 };
 
 }  // namespace journal

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "journal/Revert.h"
+#include "mpegmodel/RenameNoReplace.h"
 
 namespace journal {
 
@@ -35,6 +36,10 @@ class JournaledFile final : public File {
   }
   std::int64_t Read(void* buffer, std::int64_t count) override {
     const std::int64_t got = ReadAt(position_, static_cast<char*>(buffer), count);
+    if (got > 0 && got <= kKeptRead) {
+      lastRead_.assign(static_cast<const char*>(buffer), static_cast<std::size_t>(got));
+      lastReadAt_ = position_;
+    }
     if (got > 0) position_ += got;
     return got;
   }
@@ -111,13 +116,19 @@ class JournaledFile final : public File {
     std::int64_t count = std::max<std::int64_t>(0, change.before.size - offset);
     if (limit >= 0) count = std::min(count, limit);
     change.oldBytes.resize(static_cast<std::size_t>(count));
-    if (count > 0 && ReadAt(offset, change.oldBytes.data(), count) != count) {
+    const std::int64_t keptEnd = lastReadAt_ + static_cast<std::int64_t>(lastRead_.size());
+    if (lastReadAt_ >= 0 && offset >= lastReadAt_ && offset + count <= keptEnd) {
+      // A writer reads what it overwrites first (the tag at the end): those bytes serve.
+      lastRead_.copy(change.oldBytes.data(), static_cast<std::size_t>(count),
+                     static_cast<std::size_t>(offset - lastReadAt_));
+    } else if (count > 0 && ReadAt(offset, change.oldBytes.data(), count) != count) {
       if (errno == 0) errno = EIO;
       return false;
     }
     return true;
   }
   bool Add(Change change) {
+    lastReadAt_ = -1;  // the file reads otherwise from now on
     const int error = files_.Add(std::move(change));
     if (error == 0) return true;
     errno = error;
@@ -129,6 +140,10 @@ class JournaledFile final : public File {
   bool writable_;
   JournalingFileSystem& files_;
   std::int64_t position_ = 0;
+  // The last small read, since the file was last changed.
+  static constexpr std::int64_t kKeptRead = 4096;
+  std::string lastRead_;
+  std::int64_t lastReadAt_ = -1;
 };
 
 }  // namespace
@@ -185,11 +200,7 @@ void JournalingFileSystem::Flush() {
   }
   std::vector<Change> done;
   for (auto& [path, pending] : batch) Apply(path, pending, done);
-  try {
-    journal_->Done(done);
-  } catch (const StoreError&) {
-    // Made and recorded; unmarked changes are only checked again on undo.
-  }
+  journal_->Done(std::move(done));
 }
 
 // Makes a file's changes of the batch, if it is still the file they were decided on.
@@ -248,6 +259,9 @@ int JournalingFileSystem::RenameNoReplace(const std::string& from, const std::st
   change.kind = Change::Kind::kRename;
   change.path = from;
   change.newPath = to;
+  if (mpeg::platform::DiffersOnlyInCase(from, to)) {
+    change.temporaryPath = mpeg::platform::CaseRenameTemporary(to);
+  }
   int error = 0;
   if (auto file = inner_.Open(from, false, error)) {
     file->Stamp(change.before);
@@ -265,10 +279,7 @@ int JournalingFileSystem::RenameNoReplace(const std::string& from, const std::st
   const int result = inner_.RenameNoReplace(from, to);
   if (result == 0) {
     change.after = change.before;
-    try {
-      journal_->Done({change});
-    } catch (const StoreError&) {
-    }
+    journal_->Done({change});
   }
   return result;
 }

@@ -18,8 +18,9 @@ namespace journal {
 // not be opened), every change is refused and reads still work.
 class JournalingFileSystem final : public mpeg::platform::FileSystem {
  public:
-  // How many changes a batch gathers at most before they are made.
-  static constexpr std::size_t kBatchSize = 256;
+  // How many changes a batch gathers at most before they are made: each batch costs a sync of
+  // the journal, which on a busy machine costs more than all else a file's change does.
+  static constexpr std::size_t kBatchSize = 4096;
 
   JournalingFileSystem(mpeg::platform::FileSystem& inner, Journal* journal)
       : inner_(inner), journal_(journal) {}
@@ -29,6 +30,7 @@ class JournalingFileSystem final : public mpeg::platform::FileSystem {
   std::unique_ptr<mpeg::platform::File> Open(const std::string& path, bool writable,
                                              int& error) override;
   int RenameNoReplace(const std::string& from, const std::string& to) override;
+  bool HoldsExactly(const std::string& path) override { return inner_.HoldsExactly(path); }
   void CommandStarts(const std::string& name) override;
   void CommandEnds() override;
 

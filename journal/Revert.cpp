@@ -4,6 +4,8 @@
 #include <set>
 #include <utility>
 
+#include "mpegmodel/RenameNoReplace.h"
+
 namespace journal {
 
 namespace {
@@ -79,14 +81,35 @@ std::string RevertBytes(FileSystem& files, const Change& change, RevertMode mode
   return {};
 }
 
-std::string RevertRename(FileSystem& files, const Change& change) {
-  FileStamp stamp;
-  if (OpenSame(files, change.path, change, false, stamp)) return {};  // never renamed
-  if (!OpenSame(files, change.newPath, change, false, stamp)) {
-    return "not found under \"" + change.newPath + "\"";
+std::string RevertRename(FileSystem& files, const Change& change, RevertMode mode) {
+  // Where a file system ignores letter case, both names of a case-only rename open the file:
+  // the spelling in the folder tells which one it bears.
+  const bool caseOnly = mpeg::platform::DiffersOnlyInCase(change.path, change.newPath);
+  const auto bears = [&](const std::string& name) {
+    FileStamp stamp;
+    return !name.empty() && (!caseOnly || files.HoldsExactly(name)) &&
+           OpenSame(files, name, change, false, stamp) != nullptr;
+  };
+  const bool old = bears(change.path);
+  const bool renamed = bears(change.newPath);
+  if (old && renamed && mode == RevertMode::kRecover) {
+    // Cut short between linking the new name and removing the old: one name too many.
+    if (files.RemoveName(change.newPath) != 0) {
+      return "cannot remove the new name \"" + change.newPath + "\"";
+    }
+    return {};
   }
-  if (files.RenameNoReplace(change.newPath, change.path) != 0) {
-    return "cannot be renamed back from \"" + change.newPath + "\"";
+  if (old) return {};  // never renamed
+  std::string from = change.newPath;
+  if (!renamed) {
+    // Cut short halfway through a rename by way of a temporary name.
+    if (mode != RevertMode::kRecover || !bears(change.temporaryPath)) {
+      return "not found under \"" + change.newPath + "\"";
+    }
+    from = change.temporaryPath;
+  }
+  if (files.RenameNoReplace(from, change.path) != 0) {
+    return "cannot be renamed back from \"" + from + "\"";
   }
   return {};
 }
@@ -109,7 +132,7 @@ std::vector<FileOutcome> RevertChanges(const std::vector<Change>& changes, FileS
     const bool lastOfFile = seen.insert(KeyOf(*it)).second;
     if (!outcome.reverted) continue;  // an earlier change of a file left alone stays too
     const std::string reason = it->kind == Change::Kind::kRename
-                                   ? RevertRename(files, *it)
+                                   ? RevertRename(files, *it, mode)
                                    : RevertBytes(files, *it, mode, lastOfFile);
     if (!reason.empty()) {
       outcome.reverted = false;

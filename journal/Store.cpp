@@ -15,7 +15,8 @@ CREATE TABLE IF NOT EXISTS commands(
   name TEXT NOT NULL,
   started INTEGER NOT NULL,
   lock TEXT NOT NULL,
-  state INTEGER NOT NULL);
+  state INTEGER NOT NULL,
+  bytes INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS changes(
   id INTEGER PRIMARY KEY,
   command INTEGER NOT NULL REFERENCES commands(id) ON DELETE CASCADE,
@@ -27,17 +28,20 @@ CREATE TABLE IF NOT EXISTS changes(
   offset INTEGER NOT NULL,
   old_bytes BLOB NOT NULL, new_bytes BLOB NOT NULL, new_size INTEGER NOT NULL,
   done INTEGER NOT NULL DEFAULT 0,
-  after_size INTEGER, after_modified INTEGER);
+  after_size INTEGER, after_modified INTEGER,
+  temp_path BLOB);
 CREATE INDEX IF NOT EXISTS changes_of_command ON changes(command);
 )sql";
 
-// One prepared statement, its values bound by position from 1.
+// One use of a statement the store keeps prepared, its values bound by position from 1. It
+// leaves the statement reset for the next use.
 class Statement {
  public:
-  Statement(sqlite3* db, const char* sql) : db_(db) {
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) Fail();
+  Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+  ~Statement() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
   }
-  ~Statement() { sqlite3_finalize(stmt_); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
@@ -50,10 +54,12 @@ class Statement {
                             SQLITE_TRANSIENT));
     return *this;
   }
+  // Not copied: the bytes must outlive the statement's use (hence no temporaries).
   Statement& BindBlob(const std::string& bytes) {
-    Check(sqlite3_bind_blob64(stmt_, ++bound_, bytes.data(), bytes.size(), SQLITE_TRANSIENT));
+    Check(sqlite3_bind_blob64(stmt_, ++bound_, bytes.data(), bytes.size(), SQLITE_STATIC));
     return *this;
   }
+  Statement& BindBlob(std::string&&) = delete;
   // True while there is a row to read.
   bool Step() {
     const int rc = sqlite3_step(stmt_);
@@ -75,7 +81,7 @@ class Statement {
   [[noreturn]] void Fail() { throw StoreError(sqlite3_errmsg(db_)); }
 
   sqlite3* db_;
-  sqlite3_stmt* stmt_ = nullptr;
+  sqlite3_stmt* stmt_;
   int bound_ = 0;
 };
 
@@ -90,8 +96,15 @@ CommandSummary SummaryFrom(Statement& row) {
   return summary;
 }
 
+// What the changes of `command` (an SQL expression) keep, in bytes.
+std::string WeightOf(const std::string& command) {
+  return "(SELECT COALESCE(SUM(LENGTH(old_bytes) + LENGTH(new_bytes) + LENGTH(path)"
+         " + LENGTH(new_path)), 0) FROM changes WHERE command = " +
+         command + ")";
+}
+
 // Commands with their number of distinct files (by device and inode) and whether they renamed.
-constexpr const char* kSummarySelect =
+const std::string kSummarySelect =
     "SELECT c.id, c.name, c.started, c.state,"
     " (SELECT COUNT(*) FROM (SELECT DISTINCT device, inode FROM changes WHERE command = c.id)),"
     " EXISTS(SELECT 1 FROM changes WHERE command = c.id AND kind = 1)"
@@ -113,9 +126,15 @@ std::unique_ptr<Store> Store::Open(const std::string& file, std::string& error) 
     // Other processes write too: wait for them rather than fail.
     sqlite3_busy_timeout(db, 10000);
     store->Execute("PRAGMA journal_mode=WAL");
+    // The log stays between processes, and is copied into the database when it grows, not at
+    // every close: each command then starts and ends without syncs of its own for that.
+    int on = 1;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &on);
     store->Execute("PRAGMA foreign_keys=ON");
     store->Durable(true);
     store->Execute(kSchema);
+    store->Upgrade();
   } catch (const StoreError& e) {
     error = e.what();
     return nullptr;
@@ -124,7 +143,32 @@ std::unique_ptr<Store> Store::Open(const std::string& file, std::string& error) 
 }
 
 Store::~Store() {
+  for (const auto& [sql, stmt] : prepared_) sqlite3_finalize(stmt);
   sqlite3_close(db_);
+}
+
+// Journals written before a column was added get it: a weight for each command, the temporary
+// name of each rename (none was used then).
+void Store::Upgrade() {
+  const auto has = [this](const char* table, const char* column) {
+    Statement look(db_, Prepared("SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = ?"));
+    look.BindText(table).BindText(column);
+    return look.Step() && look.Int(0) != 0;
+  };
+  const auto current = [&] { return has("commands", "bytes") && has("changes", "temp_path"); };
+  if (current()) return;
+  Begin(true);
+  try {
+    if (!has("commands", "bytes")) {  // another process may have been first
+      Execute("ALTER TABLE commands ADD COLUMN bytes INTEGER NOT NULL DEFAULT 0");
+      Execute(("UPDATE commands SET bytes = " + WeightOf("commands.id")).c_str());
+    }
+    if (!has("changes", "temp_path")) Execute("ALTER TABLE changes ADD COLUMN temp_path BLOB");
+  } catch (const StoreError&) {
+    Rollback();
+    throw;
+  }
+  Commit();
 }
 
 void Store::Execute(const char* sql) {
@@ -162,7 +206,8 @@ void Store::Rollback() {
 
 std::int64_t Store::AddCommand(const std::string& name, const std::string& lock) {
   if (!inTransaction_) Durable(true);
-  Statement insert(db_, "INSERT INTO commands(name, started, lock, state) VALUES(?, ?, ?, 0)");
+  Statement insert(db_,
+                   Prepared("INSERT INTO commands(name, started, lock, state) VALUES(?, ?, ?, 0)"));
   insert.BindText(name).Bind(static_cast<std::int64_t>(std::time(nullptr))).BindText(lock);
   insert.Step();
   return sqlite3_last_insert_rowid(db_);
@@ -170,17 +215,19 @@ std::int64_t Store::AddCommand(const std::string& name, const std::string& lock)
 
 void Store::SetState(std::int64_t command, CommandSummary::State state) {
   if (!inTransaction_) Durable(true);
-  Statement update(db_, "UPDATE commands SET state = ? WHERE id = ?");
+  // A command that stops running is weighed once, for Prune.
+  static const std::string sql =
+      "UPDATE commands SET state = ?1, bytes = " + WeightOf("?2") + " WHERE id = ?2";
+  Statement update(db_, Prepared(sql.c_str()));
   update.Bind(static_cast<std::int64_t>(state)).Bind(command);
   update.Step();
 }
 
 void Store::AddChange(std::int64_t command, Change& change) {
   if (!inTransaction_) Durable(true);
-  Statement insert(db_,
-                   "INSERT INTO changes(command, kind, path, new_path, device, inode, size,"
-                   " modified, offset, old_bytes, new_bytes, new_size)"
-                   " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  Statement insert(db_, Prepared("INSERT INTO changes(command, kind, path, new_path, device,"
+                                 " inode, size, modified, offset, old_bytes, new_bytes, new_size,"
+                                 " temp_path) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
   insert.Bind(command)
       .Bind(static_cast<std::int64_t>(change.kind))
       .BindBlob(change.path)
@@ -192,20 +239,23 @@ void Store::AddChange(std::int64_t command, Change& change) {
       .Bind(change.offset)
       .BindBlob(change.oldBytes)
       .BindBlob(change.newBytes)
-      .Bind(change.newSize);
+      .Bind(change.newSize)
+      .BindBlob(change.temporaryPath);
   insert.Step();
   change.id = sqlite3_last_insert_rowid(db_);
 }
 
 void Store::MarkDone(const Change& change) {
-  Statement update(db_,
-                   "UPDATE changes SET done = 1, after_size = ?, after_modified = ? WHERE id = ?");
+  Statement update(
+      db_,
+      Prepared("UPDATE changes SET done = 1, after_size = ?, after_modified = ? WHERE id = ?"));
   update.Bind(change.after.size).Bind(change.after.modifiedNs).Bind(change.id);
   update.Step();
 }
 
 std::vector<CommandSummary> Store::Commands(std::size_t newestCount) {
-  Statement select(db_, (std::string(kSummarySelect) + " ORDER BY c.id DESC LIMIT ?").c_str());
+  static const std::string sql = kSummarySelect + " ORDER BY c.id DESC LIMIT ?";
+  Statement select(db_, Prepared(sql.c_str()));
   select.Bind(static_cast<std::int64_t>(newestCount));
   std::vector<CommandSummary> out;
   while (select.Step()) out.push_back(SummaryFrom(select));
@@ -213,24 +263,25 @@ std::vector<CommandSummary> Store::Commands(std::size_t newestCount) {
 }
 
 std::optional<CommandSummary> Store::Command(std::int64_t id) {
-  Statement select(db_, (std::string(kSummarySelect) + " WHERE c.id = ?").c_str());
+  static const std::string sql = kSummarySelect + " WHERE c.id = ?";
+  Statement select(db_, Prepared(sql.c_str()));
   select.Bind(id);
   if (!select.Step()) return std::nullopt;
   return SummaryFrom(select);
 }
 
 std::vector<std::pair<std::int64_t, std::string>> Store::RunningCommands() {
-  Statement select(db_, "SELECT id, lock FROM commands WHERE state = 0 ORDER BY id");
+  Statement select(db_, Prepared("SELECT id, lock FROM commands WHERE state = 0 ORDER BY id"));
   std::vector<std::pair<std::int64_t, std::string>> out;
   while (select.Step()) out.emplace_back(select.Int(0), select.Bytes(1));
   return out;
 }
 
 std::vector<Change> Store::Changes(std::int64_t command) {
-  Statement select(db_,
-                   "SELECT id, kind, path, new_path, device, inode, size, modified, offset,"
-                   " old_bytes, new_bytes, new_size, done, after_size, after_modified"
-                   " FROM changes WHERE command = ? ORDER BY id");
+  Statement select(
+      db_, Prepared("SELECT id, kind, path, new_path, device, inode, size, modified,"
+                    " offset, old_bytes, new_bytes, new_size, done, after_size,"
+                    " after_modified, temp_path FROM changes WHERE command = ? ORDER BY id"));
   select.Bind(command);
   std::vector<Change> out;
   while (select.Step()) {
@@ -251,26 +302,36 @@ std::vector<Change> Store::Changes(std::int64_t command) {
     change.after = change.before;
     change.after.size = select.Int(13);
     change.after.modifiedNs = select.Int(14);
+    change.temporaryPath = select.Bytes(15);
     out.push_back(std::move(change));
   }
   return out;
 }
 
 void Store::Prune(std::size_t commands, std::int64_t bytes) {
-  Statement byCount(db_,
-                    "DELETE FROM commands WHERE state != 0 AND id NOT IN"
-                    " (SELECT id FROM commands WHERE state != 0 ORDER BY id DESC LIMIT ?)");
+  Statement byCount(db_, Prepared("DELETE FROM commands WHERE state != 0 AND id NOT IN"
+                                  " (SELECT id FROM commands WHERE state != 0"
+                                  " ORDER BY id DESC LIMIT ?)"));
   byCount.Bind(static_cast<std::int64_t>(commands));
   byCount.Step();
-  // The oldest go first until what the rest keep fits.
-  Statement bySize(db_,
-                   "DELETE FROM commands WHERE state != 0 AND id <= (SELECT id FROM"
-                   " (SELECT c.id, SUM(SUM(LENGTH(x.old_bytes) + LENGTH(x.new_bytes)"
-                   " + LENGTH(x.path) + LENGTH(x.new_path))) OVER (ORDER BY c.id DESC) AS kept"
-                   " FROM commands c JOIN changes x ON x.command = c.id"
-                   " WHERE c.state != 0 GROUP BY c.id) WHERE kept > ? ORDER BY id DESC LIMIT 1)");
+  // The oldest go first until what the rest keep fits; each command's weight is kept with it,
+  // so this reads the commands alone, not every change they made.
+  Statement bySize(db_, Prepared("DELETE FROM commands WHERE state != 0 AND id <= (SELECT id FROM"
+                                 " (SELECT id, SUM(bytes) OVER (ORDER BY id DESC) AS kept"
+                                 " FROM commands WHERE state != 0)"
+                                 " WHERE kept > ? ORDER BY id DESC LIMIT 1)"));
   bySize.Bind(bytes);
   bySize.Step();
+}
+
+sqlite3_stmt* Store::Prepared(const char* sql) {
+  sqlite3_stmt*& stmt = prepared_[sql];
+  if (stmt == nullptr &&
+      sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+    prepared_.erase(sql);
+    throw StoreError(sqlite3_errmsg(db_));
+  }
+  return stmt;
 }
 
 }  // namespace journal

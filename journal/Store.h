@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "journal/Change.h"
@@ -49,10 +50,15 @@ class Store {
   explicit Store(sqlite3* db) : db_(db) {}
   void Execute(const char* sql);
   void Durable(bool on);
+  void Upgrade();
+  // The statement for `sql`, prepared on first use and kept for the connection's life; `sql`
+  // is known by its address, so it must be a text that lives as long (a literal, a static).
+  sqlite3_stmt* Prepared(const char* sql);
 
   sqlite3* db_;
   bool durable_ = false;
   bool inTransaction_ = false;
+  std::unordered_map<const char*, sqlite3_stmt*> prepared_;
 };
 
 struct StoreError : std::runtime_error {

@@ -73,14 +73,31 @@ std::string Utf8ToLatin1(std::string_view utf8) {
   return out;
 }
 
-std::string FirstNonLatin1(std::string_view utf8) {
+std::size_t Utf8CharSize(std::string_view utf8, std::size_t pos) {
+  std::int32_t codePoint;
+  return DecodeUtf8(utf8, pos, codePoint);
+}
+
+std::size_t Utf8Length(std::string_view utf8) {
+  std::size_t count = 0;
+  for (std::size_t pos = 0; pos < utf8.size(); pos += Utf8CharSize(utf8, pos)) ++count;
+  return count;
+}
+
+std::string Utf8Left(std::string_view utf8, std::size_t count) {
+  std::size_t pos = 0;
+  for (; pos < utf8.size() && count > 0; --count) pos += Utf8CharSize(utf8, pos);
+  return std::string(utf8.substr(0, pos));
+}
+
+std::size_t FirstMalformedUtf8(std::string_view utf8) {
   for (std::size_t pos = 0; pos < utf8.size();) {
     std::int32_t codePoint;
     const std::size_t length = DecodeUtf8(utf8, pos, codePoint);
-    if (codePoint < 0 || codePoint > 0xFF) return std::string(utf8.substr(pos, length));
+    if (codePoint < 0) return pos;
     pos += length;
   }
-  return {};
+  return std::string_view::npos;
 }
 
 }  // namespace mpeg

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,7 +12,13 @@ std::string Latin1ToUtf8(std::string_view latin1);
 // UTF-8 to ISO-8859-1; a character Latin-1 lacks (or a malformed byte) becomes '?'.
 std::string Utf8ToLatin1(std::string_view utf8);
 
-// The first character of `utf8` that Latin-1 cannot hold, as UTF-8; empty when there is none.
-std::string FirstNonLatin1(std::string_view utf8);
+// Characters of UTF-8 text. A byte that starts no well-formed sequence counts as one character,
+// so any byte string can be measured and cut without splitting a sequence.
+std::size_t Utf8CharSize(std::string_view utf8, std::size_t pos);
+std::size_t Utf8Length(std::string_view utf8);
+// The first `count` characters.
+std::string Utf8Left(std::string_view utf8, std::size_t count);
+// Position of the first byte that starts no well-formed sequence; npos when there is none.
+std::size_t FirstMalformedUtf8(std::string_view utf8);
 
 }  // namespace mpeg

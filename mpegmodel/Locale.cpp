@@ -1,6 +1,7 @@
 #include "Locale.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string_view>
 
 #include "Latin1.h"
@@ -15,14 +16,17 @@ LocaleSettings& Storage() {
   return settings;
 }
 
-// One separator character in the engine's Latin-1, or `fallback` when the locale has none.
-// A narrow no-break space (U+202F, common for grouping) becomes the Latin-1 no-break space.
-char SeparatorChar(const std::string& text, bool utf8, char fallback) {
+// A locale text in UTF-8: as it is in a UTF-8 locale; the bytes of another encoding are taken
+// for Latin-1.
+std::string Utf8Text(const std::string& text, bool utf8) {
+  return utf8 ? text : Latin1ToUtf8(text);
+}
+
+// The first character of the locale's separator, or `fallback` when the locale has none.
+std::string SeparatorText(const std::string& text, bool utf8, const std::string& fallback) {
   if (text.empty()) return fallback;
-  if (!utf8) return text[0];
-  if (text == "\xE2\x80\xAF") return '\xA0';
-  const std::string latin1 = Utf8ToLatin1(text);
-  return latin1.empty() ? fallback : latin1[0];
+  const std::string converted = Utf8Text(text, utf8);
+  return converted.substr(0, Utf8CharSize(converted, 0));
 }
 
 bool IsLetterOrQuote(char c) {
@@ -122,12 +126,16 @@ std::string StrftimeToPattern(const std::string& format) {
   return out;
 }
 
-char TimeSeparatorOf(const std::string& timePattern, char fallback) {
+std::string TimeSeparatorOf(const std::string& timePattern, const std::string& fallback) {
   const auto hour = timePattern.find_first_of("hH");
   if (hour == std::string::npos) return fallback;
   const auto after = timePattern.find_first_not_of("hH", hour);
-  if (after == std::string::npos || timePattern[after] == '\'') return fallback;
-  return timePattern[after];
+  if (after == std::string::npos) return fallback;
+  // Only a sign between the numbers separates them: what a locale writes after the hours in its
+  // own script is a word for "hours" (Japanese 時), which would misread a duration.
+  const auto sign = static_cast<unsigned char>(timePattern[after]);
+  if (sign == '\'' || sign >= 0x80 || std::isalnum(sign) != 0) return fallback;
+  return std::string(1, static_cast<char>(sign));
 }
 
 const LocaleSettings& Locale() {
@@ -142,12 +150,12 @@ LocaleSettings LocaleFromCLibrary() {
   LocaleSettings settings;
   const platform::LocaleTexts texts = platform::CurrentLocaleTexts();
   settings.ThousandSeparator =
-      SeparatorChar(texts.thousandsSeparator, texts.utf8, settings.ThousandSeparator);
+      SeparatorText(texts.thousandsSeparator, texts.utf8, settings.ThousandSeparator);
   settings.DecimalSeparator =
-      SeparatorChar(texts.decimalPoint, texts.utf8, settings.DecimalSeparator);
-  const std::string date = StrftimeToPattern(texts.dateFormat);
+      SeparatorText(texts.decimalPoint, texts.utf8, settings.DecimalSeparator);
+  const std::string date = StrftimeToPattern(Utf8Text(texts.dateFormat, texts.utf8));
   if (!date.empty()) settings.ShortDateFormat = date;
-  const std::string time = StrftimeToPattern(texts.timeFormat);
+  const std::string time = StrftimeToPattern(Utf8Text(texts.timeFormat, texts.utf8));
   if (!time.empty()) settings.LongTimeFormat = time;
   settings.TimeSeparator = TimeSeparatorOf(settings.LongTimeFormat, settings.TimeSeparator);
   return settings;

@@ -4,12 +4,13 @@
 
 namespace mpeg {
 
-// Regional settings the macro values use, in the engine's Latin-1. Formats use Qt-style
+// Regional settings the macro values use, in UTF-8 like the engine; a separator is one character
+// of any length in bytes. Formats use Qt-style
 // patterns (d dd M MM yy yyyy for dates; h hh H HH m mm s ss AP ap for times; 'text' quoted).
 struct LocaleSettings {
-  char ThousandSeparator = ',';
-  char DecimalSeparator = '.';
-  char TimeSeparator = ':';
+  std::string ThousandSeparator = ",";
+  std::string DecimalSeparator = ".";
+  std::string TimeSeparator = ":";
   std::string ShortDateFormat = "dd/MM/yyyy";
   std::string LongTimeFormat = "HH:mm:ss";
 };
@@ -25,7 +26,8 @@ LocaleSettings LocaleFromCLibrary();
 
 // A strftime format ("%d/%m/%Y") as a Qt-style pattern ("dd/MM/yyyy").
 std::string StrftimeToPattern(const std::string& format);
-// The character after the hours of a time pattern ("HH:mm:ss" gives ':'); `fallback` without one.
-char TimeSeparatorOf(const std::string& timePattern, char fallback);
+// The sign after the hours of a time pattern ("HH:mm:ss" gives ":"); `fallback` without one, or
+// when a letter of any script or quoted text follows them.
+std::string TimeSeparatorOf(const std::string& timePattern, const std::string& fallback);
 
 }  // namespace mpeg

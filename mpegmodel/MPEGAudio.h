@@ -98,7 +98,8 @@ class TMPEGAudio {
   // track other than 0 leaves the comment 28 characters (ID3v1.1); 0 gives it back 30.
   void SetTrack(std::uint8_t value);
 
-  // TextTemplate-style expansion of any template for this record (macro engine).
+  // TextTemplate-style expansion of any template for this record (macro engine), in UTF-8 like
+  // DisplayText. A template that serves many records is better read once (TMacroTemplate).
   std::string ExpandMacros(const std::string& tmpl) const;
 
  private:

@@ -12,6 +12,7 @@
 #include "mpegmodel/Program.h"
 #include "mpegmodel/TextUtils.h"
 #include "mpegmodel/macros/MacroRegistry.h"
+#include "mpegmodel/macros/MacroTemplate.h"
 
 namespace mpeg {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -63,6 +64,15 @@ class FileSystem {
   virtual std::unique_ptr<File> Open(const std::string& path, bool writable, int& error) = 0;
   // Renames without ever replacing an existing file. 0 or the system's error number.
   virtual int RenameNoReplace(const std::string& from, const std::string& to) = 0;
+  // Removes one name of a file that has others (what a rename cut short may leave). 0 or the
+  // system's error number. Default: refused.
+  virtual int RemoveName(const std::string& path) {
+    (void)path;
+    return EPERM;
+  }
+  // Whether the folder holds an entry spelled exactly like the path's last part, letter case
+  // included. Default: whether anything exists under the path (case tells names apart).
+  virtual bool HoldsExactly(const std::string& path) { return Exists(path); }
   // A command that may change files starts or ends (see CommandScope); a file system that
   // records changes groups them by command. Default: nothing to do.
   virtual void CommandStarts(const std::string& name) { (void)name; }

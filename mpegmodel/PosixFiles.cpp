@@ -119,7 +119,10 @@ class PosixFile final : public File {
   }
 
   bool Stamp(FileStamp& stamp) override {
-    stale_ = true;  // always asked anew: another process may have changed it
+    // The status taken as the file was opened (under its lock, for a writer) serves the first
+    // ask; later ones are asked anew, as another process may have changed the file since.
+    if (!opened_) stale_ = true;
+    opened_ = false;
     if (!Status()) return false;
     stamp = StampOf(info_);
     return true;
@@ -142,6 +145,7 @@ class PosixFile final : public File {
   int fd_;
   struct stat info_;
   bool stale_ = false;
+  bool opened_ = true;  // no stamp was asked for yet
   std::int64_t position_ = 0;
 };
 
@@ -177,37 +181,30 @@ class PosixFileSystem final : public FileSystem {
       error = errno;
       return nullptr;
     }
-    if (::fstat(fd, &info) != 0) {
-      error = errno;
+    // A writer's status is taken once it holds the lock: what it sees then holds until it closes.
+    error = writable ? Lock(fd) : 0;
+    if (error == 0 && ::fstat(fd, &info) != 0) error = errno;
+    if (error == 0 && !S_ISREG(info.st_mode)) error = NotRegularError(info.st_mode);
+    if (error == 0 && writable) error = CheckSameAsRead(path, info);
+    if (error != 0) {
       ::close(fd);
       return nullptr;
     }
-    if (!S_ISREG(info.st_mode)) {
-      error = NotRegularError(info.st_mode);
-      ::close(fd);
-      return nullptr;
-    }
-    if (writable) {
-      error = LockAndCheck(fd, path, info);
-      if (error != 0) {
-        ::close(fd);
-        return nullptr;
-      }
-    } else {
-      lastRead_ = {path, StampOf(info)};
-    }
-    error = 0;
+    if (!writable) lastRead_ = {path, StampOf(info)};
     return std::make_unique<PosixFile>(fd, info);
   }
 
   // Two processes never interleave on one file: the lock lasts until the file is closed, so
-  // what is decided after reading it (append or overwrite) is decided under it. A file that is
-  // not the one this thread last analysed under the same path is refused.
-  static int LockAndCheck(int fd, const std::string& path, struct stat& info) {
+  // what is decided after reading it (append or overwrite) is decided under it.
+  static int Lock(int fd) {
     while (::flock(fd, LOCK_EX) != 0) {
       if (errno != EINTR) return errno;
     }
-    if (::fstat(fd, &info) != 0) return errno;
+    return 0;
+  }
+
+  // A file that is not the one this thread last analysed under the same path is refused.
+  static int CheckSameAsRead(const std::string& path, const struct stat& info) {
     Read read = std::move(lastRead_);
     lastRead_ = {};
     if (read.path == path && !(read.stamp == StampOf(info))) return kErrorFileChanged;
@@ -215,8 +212,11 @@ class PosixFileSystem final : public FileSystem {
   }
 
   int RenameNoReplace(const std::string& from, const std::string& to) override {
-    static const RenameCalls calls = PosixRenameCalls();
-    return RenameNoReplaceWith(calls, from, to);
+    return RenameNoReplaceWith(Calls(), from, to);
+  }
+  int RemoveName(const std::string& path) override { return Calls().unlink(path); }
+  bool HoldsExactly(const std::string& path) override {
+    return Calls().holdsExactly(PathPart(path), NamePart(path));
   }
 
  private:
@@ -228,6 +228,11 @@ class PosixFileSystem final : public FileSystem {
     std::string path;
     FileStamp stamp;
   };
+  static const RenameCalls& Calls() {
+    static const RenameCalls calls = PosixRenameCalls();
+    return calls;
+  }
+
   // One per thread: a look taken on one thread never stands for an open on another.
   static thread_local Look lastLook_;
   // The last file opened for reading (the analysis before a write), as it was then.

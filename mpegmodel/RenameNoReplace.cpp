@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -34,15 +35,9 @@ bool SameButForCase(const std::string& a, const std::string& b) {
 // Some file systems take a rename between two spellings of one file as done without changing
 // anything; a temporary name in the same folder gets round that.
 int RenameCase(const RenameCalls& calls, const std::string& from, const std::string& to) {
-  const std::string folder = PathPart(to);
-  if (calls.rename(from, to) == 0 && calls.holdsExactly(folder, NamePart(to))) return 0;
-  std::string temporary;
-  for (int attempt = 0;; ++attempt) {
-    temporary =
-        folder + ".merliva-rename-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-    if (calls.look(temporary) == ENOENT) break;
-    if (attempt == 100) return EEXIST;
-  }
+  if (calls.rename(from, to) == 0 && calls.holdsExactly(PathPart(to), NamePart(to))) return 0;
+  const std::string temporary = CaseRenameTemporary(to);
+  if (const int error = calls.look(temporary); error != ENOENT) return error == 0 ? EEXIST : error;
   if (const int error = calls.rename(from, temporary); error != 0) return error;
   if (const int error = calls.rename(temporary, to); error != 0) {
     calls.rename(temporary, from);
@@ -55,10 +50,22 @@ int RenameCase(const RenameCalls& calls, const std::string& from, const std::str
 
 // Device and inode cannot tell two spellings of one file apart (FUSE exFAT gives them afresh);
 // the names can.
+bool DiffersOnlyInCase(const std::string& from, const std::string& to) {
+  return PathPart(from) == PathPart(to) && SameButForCase(NamePart(from), NamePart(to));
+}
+
 bool IsCaseOnlyRename(const RenameCalls& calls, const std::string& from, const std::string& to) {
-  const std::string folder = PathPart(to);
-  return PathPart(from) == folder && SameButForCase(NamePart(from), NamePart(to)) &&
-         !calls.holdsExactly(folder, NamePart(to));
+  return DiffersOnlyInCase(from, to) && !calls.holdsExactly(PathPart(to), NamePart(to));
+}
+
+std::string CaseRenameTemporary(const std::string& to) {
+  // Short whatever the name's length: a hash (FNV-1a) of it.
+  std::uint64_t hash = 14695981039346656037ULL;
+  for (const char c : NamePart(to))
+    hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return PathPart(to) + ".merliva-rename-" + hex;
 }
 
 RenameCalls PosixRenameCalls() {

@@ -21,10 +21,17 @@ struct RenameCalls {
 
 RenameCalls PosixRenameCalls();
 
+// Whether the two paths name one folder and differ only in the letter case of the last part.
+bool DiffersOnlyInCase(const std::string& from, const std::string& to);
+
 // Whether `to` names `from` itself, only spelled in other letter case: same folder, names equal
 // but for case, and no entry spelled exactly like the new name. On a case-insensitive file system
 // such a `to` "exists", and is still no collision.
 bool IsCaseOnlyRename(const RenameCalls& calls, const std::string& from, const std::string& to);
+
+// The name a case-only rename to `to` passes through on the file systems that need one (a
+// hidden name in the same folder), fixed in advance so that a journal can record it.
+std::string CaseRenameTemporary(const std::string& to);
 
 // Renames `from` to `to` without ever replacing another file: with the no-replace flag; where
 // the file system lacks it, through a hard link; where it refuses hard links too (FAT, exFAT

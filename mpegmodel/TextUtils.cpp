@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "Latin1.h"
+
 namespace mpeg {
 
 namespace {
@@ -102,30 +104,48 @@ bool IsNumericText(const std::string& text) {
 }
 
 std::string LeftPart(const std::string& text, int count) {
-  return count <= 0 ? std::string() : text.substr(0, static_cast<std::size_t>(count));
+  return count <= 0 ? std::string() : Utf8Left(text, static_cast<std::size_t>(count));
 }
 
-std::string AlignLeft(const std::string& text, int width, char fill) {
-  std::string out = RepeatChar(fill, width);
+namespace {
+
+// `text` cut to `width` characters and padded with `fill` (one character), `before` of the
+// padding going in front.
+std::string Aligned(const std::string& text, int width, const std::string& fill,
+                    std::size_t (*before)(std::size_t padding)) {
+  if (width <= 0) return {};
   const std::string part = LeftPart(text, width);
-  out.replace(0, part.size(), part);
+  const std::size_t padding = static_cast<std::size_t>(width) - Utf8Length(part);
+  std::string out;
+  out.reserve(part.size() + padding * fill.size());
+  const auto pad = [&](std::size_t count) {
+    if (fill.size() == 1) {
+      out.append(count, fill[0]);
+    } else {
+      for (std::size_t i = 0; i < count; ++i) out += fill;
+    }
+  };
+  const std::size_t front = before(padding);
+  pad(front);
+  out += part;
+  pad(padding - front);
   return out;
+}
+
+}  // namespace
+
+std::string AlignLeft(const std::string& text, int width, const std::string& fill) {
+  return Aligned(text, width, fill, [](std::size_t) -> std::size_t { return 0; });
 }
 
 // A text longer than the field loses its right end, not its left end.
-std::string AlignRight(const std::string& text, int width, char fill) {
-  std::string out = RepeatChar(fill, width);
-  const std::string part = LeftPart(text, width);
-  out.replace(out.size() - part.size(), part.size(), part);
-  return out;
+std::string AlignRight(const std::string& text, int width, const std::string& fill) {
+  return Aligned(text, width, fill, [](std::size_t padding) { return padding; });
 }
 
 // An odd surplus puts the extra fill character on the right.
-std::string AlignCentre(const std::string& text, int width, char fill) {
-  std::string out = RepeatChar(fill, width);
-  const std::string part = LeftPart(text, width);
-  out.replace((out.size() - part.size()) / 2, part.size(), part);
-  return out;
+std::string AlignCentre(const std::string& text, int width, const std::string& fill) {
+  return Aligned(text, width, fill, [](std::size_t padding) { return padding / 2; });
 }
 
 // Breaks are looked up in the text as given, so a letter that is itself a break still counts

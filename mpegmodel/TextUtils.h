@@ -5,7 +5,7 @@
 
 namespace mpeg {
 
-// Texts of 8-bit characters; positions count from 1.
+// Texts of 8-bit characters (bytes), but where said otherwise; positions count from 1.
 using CharSet = std::bitset<256>;
 
 CharSet MakeCharSet(const std::string& chars);
@@ -22,10 +22,12 @@ int CountFields(const std::string& text, const CharSet& separators);
 std::string GetField(const std::string& text, int n, const CharSet& separators);
 std::string RepeatChar(char ch, int count);
 bool IsNumericText(const std::string& text);
+// UTF-8 text: counts and widths are in characters, and no cut splits one; `fill` is one
+// character.
 std::string LeftPart(const std::string& text, int count);
-std::string AlignLeft(const std::string& text, int width, char fill);
-std::string AlignRight(const std::string& text, int width, char fill);
-std::string AlignCentre(const std::string& text, int width, char fill);
+std::string AlignLeft(const std::string& text, int width, const std::string& fill);
+std::string AlignRight(const std::string& text, int width, const std::string& fill);
+std::string AlignCentre(const std::string& text, int width, const std::string& fill);
 std::string CapitaliseWords(std::string text, const CharSet& breaks);
 std::string CapitaliseFirst(std::string text);
 std::string UpperCaseAscii(std::string text);

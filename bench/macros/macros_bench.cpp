@@ -52,6 +52,15 @@ void BM_ExpandOneLine(benchmark::State& state) {
 }
 BENCHMARK(BM_ExpandOneLine);
 
+// The same line read once, as show, rename and export use it for many files.
+void BM_ExpandOneLineReadOnce(benchmark::State& state) {
+  const TMPEGAudio& record = AnalysedRecord();
+  const mpeg::TMacroTemplate tmpl(kOneLine);
+  for (auto _ : state) benchmark::DoNotOptimize(tmpl.Expand(record));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ExpandOneLineReadOnce);
+
 // The yardstick for the one-line template: analysing the same file.
 void BM_AnalyseFixture(benchmark::State& state) {
   TMPEGAudio record;

@@ -10,7 +10,9 @@
 
 #include "ListContext.h"
 #include "MacroRegistry.h"
+#include "MacroTemplate.h"
 #include "TemplateCheck.h"
+#include "mpegmodel/Latin1.h"
 #include "mpegmodel/MPEGAudio.h"
 #include "mpegmodel/TextUtils.h"
 
@@ -71,14 +73,14 @@ int WidthOption(const std::string& field) {
   return std::min(width, kMaxItemWidth);
 }
 
-// The character whose code is the low 8 bits of the number; code 1 for a number that does not
-// fit 32 bits, holds a full stop, or gives code 0.
+// The character whose code is the low 8 bits of the number (a Latin-1 code, given in UTF-8);
+// code 1 for a number that does not fit 32 bits, holds a full stop, or gives code 0.
 std::string CharacterOfCode(const std::string& digits) {
   std::int32_t number = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
   const bool valid = error == std::errc() && end == digits.data() + digits.size();
   const auto code = static_cast<unsigned char>(valid ? number & 0xFF : 1);
-  return std::string(1, static_cast<char>(code == 0 ? 1 : code));
+  return Latin1ToUtf8(std::string(1, static_cast<char>(code == 0 ? 1 : code)));
 }
 
 // The names that the expansion knows before any lookup.
@@ -112,6 +114,12 @@ std::string ApplyCase(std::string value, char letter) {
   }
 }
 
+// An item read with no option at all: what an item left as written gives.
+const TTemplateItem& NoOptions() {
+  static const TTemplateItem none;
+  return none;
+}
+
 // One expansion: the registry, the record and the list context it renders, and the template
 // macros it is inside of, which catch a template that reaches itself again.
 class TemplateExpander {
@@ -120,69 +128,46 @@ class TemplateExpander {
                    const TMacroListContext* listContext)
       : registry_(registry), record_(record), listContext_(listContext) {}
 
-  std::string Template(const std::string& tmpl) {
-    const char delimiter = registry_.Delimiter;
+  std::string Template(const TMacroTemplate& tmpl) {
     std::string out;
-    std::size_t pos = 0;
-    while (pos < tmpl.size()) {
-      const auto start = tmpl.find(delimiter, pos);
-      if (start == std::string::npos) {
-        out.append(tmpl, pos, std::string::npos);
-        break;
-      }
-      out.append(tmpl, pos, start - pos);
-      const auto end = tmpl.find(delimiter, start + 1);
-      if (end == std::string::npos) {
-        out += kNoEndError;  // the rest of the template is dropped
-        break;
-      }
-      out += Escaped(Item(tmpl.substr(start, end - start + 1)));
-      pos = end + 1;
+    for (const TMacroTemplate::Piece& piece : tmpl.Pieces()) {
+      out += piece.Literal;
+      if (piece.HasItem) out += Escaped(Item(piece.Item));
     }
+    if (tmpl.UnclosedAt() != 0) out += kNoEndError;  // the rest of the template is dropped
     return out;
   }
 
-  std::string Item(const std::string& itemText) {
-    const char delimiter = registry_.Delimiter;
-    std::string inner = itemText.size() >= 2 ? itemText.substr(1, itemText.size() - 2) : "";
-    const auto fields = ItemFields(inner);
-    const std::string name = UpperCaseAscii(fields[0]);
-    if (name.empty()) return std::string(1, delimiter);
+  std::string Item(const TTemplateItem& read) {
+    if (read.Name.empty()) return std::string(1, registry_.Delimiter);
 
     ItemValue item;
-    if (auto special = SpecialItem(name)) {
-      item = std::move(*special);
-    } else if (!MacroValue(name, inner, item)) {
+    if (read.Special) {
+      item = *SpecialItem(read.Name);
+    } else if (!MacroValue(read, item)) {
       return item.Value;
     }
     // An item left as written gives no option.
-    static const std::string kNoOption;
-    const auto option = [&](int n) -> const std::string& {
-      return item.OptionsRead ? fields[n - 1] : kNoOption;
-    };
+    const TTemplateItem& options = item.OptionsRead ? read : NoOptions();
 
-    int width = WidthOption(option(3));
-    char align = OptionLetter(option(2), "LRCT");
+    int width = options.Width;
+    char align = options.Align;
     if (align == 0) {
       // A width written without an alignment letter is ignored.
       align = item.DefaultAlign;
       width = 0;
     }
-    const std::string& fillField = option(4);
-    const char fill = fillField.empty() ? ' ' : fillField[0];
-    const char caseLetter = OptionLetter(option(5), "NULCF");
-
     std::string value =
-        ApplyCase(std::move(item.Value), caseLetter != 0 ? caseLetter : item.DefaultCase);
+        ApplyCase(std::move(item.Value), options.Case != 0 ? options.Case : item.DefaultCase);
     if (width < 0) return value;
     if (width == 0) width = item.DefaultWidth;
     switch (align) {
       case 'L':
-        return AlignLeft(value, width, fill);
+        return AlignLeft(value, width, options.Fill);
       case 'R':
-        return AlignRight(value, width, fill);
+        return AlignRight(value, width, options.Fill);
       case 'C':
-        return AlignCentre(value, width, fill);
+        return AlignCentre(value, width, options.Fill);
       default:
         return value;
     }
@@ -200,13 +185,13 @@ class TemplateExpander {
 
   // Fills `item` from the registry. False when the value is final and takes no options
   // (a template macro that loops).
-  bool MacroValue(const std::string& name, const std::string& inner, ItemValue& item) {
-    const int index = registry_.Find(name);
+  bool MacroValue(const TTemplateItem& read, ItemValue& item) {
+    const int index = read.MacroIndex;
     const TMacro* macro = index >= 0 ? &registry_.Items(index) : nullptr;
     if (macro == nullptr || (macro->Kind == TMacroKind::mkRecord && record_ == nullptr) ||
         (macro->Kind == TMacroKind::mkList && listContext_ == nullptr)) {
       const char delimiter = registry_.Delimiter;
-      item = ItemValue{delimiter + inner + delimiter, -1, 'T', 'N', false};
+      item = ItemValue{delimiter + read.Inner + delimiter, -1, 'T', 'N', false};
       return true;
     }
 
@@ -233,13 +218,13 @@ class TemplateExpander {
         }
         break;
       case TMacroKind::mkNoExec:
-        item.Value = name + "is NoExec Item!";
+        item.Value = read.Name + "is NoExec Item!";
         item.DefaultWidth = static_cast<int>(item.Value.size());
         return true;
       case TMacroKind::mkTemplate:
         return TemplateMacroValue(index, *macro, item);
     }
-    item = ItemValue{name + " association error!!! ", 0, 'L', 'N', true};
+    item = ItemValue{read.Name + " association error!!! ", 0, 'L', 'N', true};
     item.DefaultWidth = static_cast<int>(item.Value.size());
     return true;
   }
@@ -251,7 +236,7 @@ class TemplateExpander {
       return false;
     }
     active_.push_back(index);
-    item.Value = Template(macro.Template);
+    item.Value = Template(TMacroTemplate(macro.Template, registry_));
     active_.pop_back();
     return true;
   }
@@ -264,15 +249,62 @@ class TemplateExpander {
 
 }  // namespace
 
+TTemplateItem ReadItem(const std::string& inner, const TMacroDefinitions& registry) {
+  const auto fields = ItemFields(inner);
+  TTemplateItem item;
+  item.Inner = inner;
+  item.WrittenName = fields[0];
+  item.Name = UpperCaseAscii(fields[0]);
+  if (item.Name.empty()) return item;
+  item.Special = SpecialItem(item.Name).has_value();
+  if (!item.Special) item.MacroIndex = registry.Find(item.Name);
+  item.Align = OptionLetter(fields[1], "LRCT");
+  item.Width = WidthOption(fields[2]);
+  if (!fields[3].empty()) item.Fill = fields[3].substr(0, Utf8CharSize(fields[3], 0));
+  item.Case = OptionLetter(fields[4], "NULCF");
+  return item;
+}
+
+TMacroTemplate::TMacroTemplate(const std::string& tmpl, const TMacroDefinitions& registry)
+    : registry_(&registry) {
+  const char delimiter = registry.Delimiter;
+  std::string literal;
+  std::size_t pos = 0;
+  while (pos < tmpl.size()) {
+    const auto start = tmpl.find(delimiter, pos);
+    if (start == std::string::npos) {
+      literal.append(tmpl, pos, std::string::npos);
+      break;
+    }
+    literal.append(tmpl, pos, start - pos);
+    const auto end = tmpl.find(delimiter, start + 1);
+    if (end == std::string::npos) {
+      unclosedAt_ = Utf8Length(std::string_view(tmpl).substr(0, start)) + 1;
+      break;
+    }
+    pieces_.push_back(Piece{std::move(literal), true,
+                            ReadItem(tmpl.substr(start + 1, end - start - 1), registry)});
+    literal.clear();
+    pos = end + 1;
+  }
+  if (!literal.empty()) pieces_.push_back(Piece{std::move(literal), false, {}});
+}
+
+std::string TMacroTemplate::Expand(const TMPEGAudio* record,
+                                   const TMacroListContext* listContext) const {
+  return TemplateExpander(*registry_, record, listContext).Template(*this);
+}
+
 std::string TMacroDefinitions::ExpandTemplate(const std::string& tmpl, const TMPEGAudio* record,
                                               const TMacroListContext* listContext) const {
   if (tmpl.empty()) return {};
-  return TemplateExpander(*this, record, listContext).Template(tmpl);
+  return TMacroTemplate(tmpl, *this).Expand(record, listContext);
 }
 
 std::string ExpandItem(const std::string& itemText, const TMacroDefinitions& registry,
                        const TMPEGAudio* record, const TMacroListContext* listContext) {
-  return TemplateExpander(registry, record, listContext).Item(itemText);
+  const std::string inner = itemText.size() >= 2 ? itemText.substr(1, itemText.size() - 2) : "";
+  return TemplateExpander(registry, record, listContext).Item(ReadItem(inner, registry));
 }
 
 bool IsSpecialItemName(const std::string& name) {

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "Formatting.h"
-#include "mpegmodel/Latin1.h"
 #include "mpegmodel/Locale.h"
 #include "mpegmodel/Platform.h"
 
@@ -23,7 +22,7 @@ std::string Minutes(std::int64_t seconds) {
 // Hours (two digits at least, more past 99), minutes and seconds with the locale's separator.
 std::string HoursMinutesSeconds(std::int64_t seconds) {
   const auto twoDigits = [](std::int64_t n) { return (n < 10 ? "0" : "") + std::to_string(n); };
-  const char separator = Locale().TimeSeparator;
+  const std::string& separator = Locale().TimeSeparator;
   return twoDigits(seconds / 3600) + separator + twoDigits(seconds % 3600 / 60) + separator +
          twoDigits(seconds % 60);
 }
@@ -42,7 +41,7 @@ std::string Megabytes(std::int64_t bytes) {
 }  // namespace
 
 std::string FilePathRelative(const TMacroListContext& list) {
-  return Utf8ToLatin1(platform::RelativeFolder(list.BaseFolder, list.FileFolder));
+  return platform::RelativeFolder(list.BaseFolder, list.FileFolder);
 }
 
 std::string No(const TMacroListContext& list) {
@@ -136,13 +135,13 @@ std::string LengthMBSum(const TMacroListContext& list) {
 }
 
 std::string OutputDoc(const TMacroListContext& list) {
-  return Utf8ToLatin1(list.OutputDoc);
+  return list.OutputDoc;
 }
 std::string OutputPath(const TMacroListContext& list) {
-  return Utf8ToLatin1(list.OutputPath);
+  return list.OutputPath;
 }
 std::string TemplateName(const TMacroListContext& list) {
-  return Utf8ToLatin1(list.TemplateName);
+  return list.TemplateName;
 }
 
 }  // namespace mpeg::providers

@@ -1,5 +1,5 @@
 // The macros that read the file's path: its parts, and artist and title taken from a name
-// of the form "Artist - Title.ext".
+// of the form "Artist - Title.ext". Paths are UTF-8 already and pass as they are.
 #include "Providers.h"
 #include "mpegmodel/Latin1.h"
 #include "mpegmodel/MPEGAudio.h"
@@ -11,7 +11,7 @@ namespace mpeg::providers {
 namespace {
 
 std::string NameOfFile(const TMPEGAudio& record) {
-  return Utf8ToLatin1(platform::NamePart(record.FileName()));
+  return platform::NamePart(record.FileName());
 }
 
 }  // namespace
@@ -22,11 +22,11 @@ std::string FileName(const TMPEGAudio& record) {
 
 // Without a short form the error text comes whole: it holds no separator.
 std::string FileNameShort(const TMPEGAudio& record) {
-  return Utf8ToLatin1(platform::NamePart(record.ShortFileName()));
+  return platform::NamePart(record.ShortFileName());
 }
 
 std::string FilePath(const TMPEGAudio& record) {
-  return Utf8ToLatin1(platform::PathPart(record.FileName()));
+  return platform::PathPart(record.FileName());
 }
 
 std::string ExtractedArtist(const TMPEGAudio& record) {
@@ -48,15 +48,15 @@ std::string ExtractedTitle(const TMPEGAudio& record) {
 }
 
 std::string GuessedArtist(const TMPEGAudio& record) {
-  if (record.HasTag()) return record.ArtistText();
+  if (record.HasTag()) return Latin1ToUtf8(record.ArtistText());
   const std::string extracted = ExtractedArtist(record);
-  return extracted.empty() ? record.DefaultArtist.str() : extracted;
+  return extracted.empty() ? Latin1ToUtf8(record.DefaultArtist.str()) : extracted;
 }
 
 std::string GuessedTitle(const TMPEGAudio& record) {
-  if (record.HasTag()) return record.TitleText();
+  if (record.HasTag()) return Latin1ToUtf8(record.TitleText());
   const std::string extracted = ExtractedTitle(record);
-  return extracted.empty() ? record.DefaultTitle.str() : extracted;
+  return extracted.empty() ? Latin1ToUtf8(record.DefaultTitle.str()) : extracted;
 }
 
 }  // namespace mpeg::providers

@@ -1,12 +1,13 @@
 #include <cstdlib>
 
 #include "Formatting.h"
+#include "mpegmodel/Latin1.h"
 
 namespace mpeg {
 
 namespace {
 
-std::string GroupByThree(const std::string& digits, char separator) {
+std::string GroupByThree(const std::string& digits, const std::string& separator) {
   std::string out;
   for (std::size_t i = 0; i < digits.size(); ++i) {
     if (i > 0 && (digits.size() - i) % 3 == 0) out += separator;
@@ -36,8 +37,10 @@ std::string FormatRatio(std::int64_t numerator, std::int64_t denominator,
     text += fraction;
   }
   if (negative && units != 0) text.insert(0, 1, '-');
-  if (static_cast<int>(text.size()) < format.Width) {
-    text.insert(0, static_cast<std::size_t>(format.Width) - text.size(), ' ');
+  // The width counts characters: a separator may take several bytes.
+  const std::size_t length = Utf8Length(text);
+  if (static_cast<int>(length) < format.Width) {
+    text.insert(0, static_cast<std::size_t>(format.Width) - length, ' ');
   }
   return text;
 }

@@ -1,4 +1,5 @@
-// The macros that read the tag and the stream parameters of a record.
+// The macros that read the tag and the stream parameters of a record. Tag texts are Latin-1
+// bytes: they are handed over in UTF-8, as the engine works.
 #include "Providers.h"
 
 #include "Formatting.h"
@@ -21,26 +22,26 @@ std::string Ratio(std::int64_t numerator, std::int64_t denominator, const Number
 }  // namespace
 
 std::string VolumeLabel(const TMPEGAudio& record) {
-  return Utf8ToLatin1(DataOf(record).VolumeLabel.str());
+  return DataOf(record).VolumeLabel.str();
 }
 
 std::string Title(const TMPEGAudio& record) {
-  return record.TitleText();
+  return Latin1ToUtf8(record.TitleText());
 }
 std::string Artist(const TMPEGAudio& record) {
-  return record.ArtistText();
+  return Latin1ToUtf8(record.ArtistText());
 }
 std::string Album(const TMPEGAudio& record) {
-  return DataOf(record).Album;
+  return Latin1ToUtf8(DataOf(record).Album.str());
 }
 std::string Year(const TMPEGAudio& record) {
-  return DataOf(record).Year;
+  return Latin1ToUtf8(DataOf(record).Year.str());
 }
 std::string Comment(const TMPEGAudio& record) {
-  return DataOf(record).Comment;
+  return Latin1ToUtf8(DataOf(record).Comment.str());
 }
 std::string Genre(const TMPEGAudio& record) {
-  return record.GenreText();
+  return Latin1ToUtf8(record.GenreText());
 }
 std::string GenreNr(const TMPEGAudio& record) {
   return std::to_string(DataOf(record).GenreNr);

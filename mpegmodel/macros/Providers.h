@@ -12,7 +12,7 @@ class TMPEGAudio;
 inline constexpr char ArtistTitleSeparator = '-';
 
 // The values of the record and system macros, one function per catalogue row, named after
-// the row. Paths are converted to Latin-1 first, so widths count characters.
+// the row. Values are UTF-8: tag texts converted from Latin-1, paths as they are.
 namespace providers {
 
 std::string FileName(const TMPEGAudio& record);

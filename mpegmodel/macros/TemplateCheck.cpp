@@ -18,29 +18,21 @@ void AddOnce(std::vector<std::string>& names, const std::string& name) {
 
 }  // namespace
 
-// Walks the items as the expansion does, without computing any value.
+// Reads the items as the expansion does, without computing any value.
 TTemplateCheck CheckTemplate(const TMacroDefinitions& registry, const std::string& tmpl) {
+  return CheckTemplate(TMacroTemplate(tmpl, registry));
+}
+
+TTemplateCheck CheckTemplate(const TMacroTemplate& tmpl) {
   TTemplateCheck check;
-  const char delimiter = registry.Delimiter;
-  std::size_t pos = 0;
-  while (pos < tmpl.size()) {
-    const auto start = tmpl.find(delimiter, pos);
-    if (start == std::string::npos) break;
-    const auto end = tmpl.find(delimiter, start + 1);
-    if (end == std::string::npos) {
-      check.UnclosedAt = start + 1;
-      break;
-    }
-    const std::string inner = tmpl.substr(start + 1, end - start - 1);
-    const std::string written = TrimBoth(inner.substr(0, inner.find(',')));
-    const std::string name = UpperCaseAscii(written);
-    pos = end + 1;
-    if (name.empty() || IsSpecialItemName(name)) continue;
-    const int index = registry.Find(name);
-    if (index < 0) {
-      AddOnce(check.UnknownNames, written);
-    } else if (registry.Items(index).Kind == TMacroKind::mkList) {
-      AddOnce(check.ListNames, written);
+  check.UnclosedAt = tmpl.UnclosedAt();
+  for (const TMacroTemplate::Piece& piece : tmpl.Pieces()) {
+    const TTemplateItem& item = piece.Item;
+    if (!piece.HasItem || item.Name.empty() || item.Special) continue;
+    if (item.MacroIndex < 0) {
+      AddOnce(check.UnknownNames, item.WrittenName);
+    } else if (tmpl.Registry().Items(item.MacroIndex).Kind == TMacroKind::mkList) {
+      AddOnce(check.ListNames, item.WrittenName);
     }
   }
   return check;

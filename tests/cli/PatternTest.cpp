@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <string>
 
 #include "CliTest.h"
@@ -58,6 +60,33 @@ TEST_F(PatternTest, RenameWithAPatternAndPortableNames) {
   EXPECT_TRUE(testsupport::FileExists(Folder() + "/AC-DC - Why Is it- so.mp3"));
 
   EXPECT_EQ(RunCli({"rename", "--pattern", "%A% - %T", old}).status, 2);
+}
+
+TEST_F(PatternTest, RenamedNamesAreUtf8WhateverThePatternHolds) {
+  const std::string folder = Folder() + "/\u6771\u4eac";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  Tag tag;
+  tag.artist =
+      "\xC9"
+      "dith";  // Latin-1 in the tag
+  tag.title = "Caf\xE9: live";
+  const std::string old = folder + "/old.mp3";
+  testsupport::WriteFile(old, testsupport::Fixture(kUntagged) + TagBytes(tag));
+
+  const CliResult dry =
+      RunCli({"rename", "--dry-run", "--portable", "--pattern", "%A,L,3% \u2013 %T%", old});
+  EXPECT_EQ(dry.status, 0) << dry.err;
+  EXPECT_EQ(dry.out, old + " \u2192 " + folder + "/\u00c9di \u2013 Caf\u00e9- live.mp3\n");
+
+  const CliResult done = RunCli({"rename", "--pattern", "%A% \u2013 %T% \u266a", old});
+  EXPECT_EQ(done.status, 0) << done.err;
+  EXPECT_TRUE(testsupport::FileExists(folder + "/\u00c9dith \u2013 Caf\u00e9: live \u266a.mp3"));
+
+  const CliResult notUtf8 = RunCli({"rename", "--pattern", "%A% \xE9", old});
+  EXPECT_EQ(notUtf8.status, 2);
+  EXPECT_NE(notUtf8.err.find("--pattern: the pattern holds the byte 0xE9, which is not UTF-8"),
+            std::string::npos)
+      << notUtf8.err;
 }
 
 TEST_F(PatternTest, NumberWritesTracksInArgumentOrder) {

@@ -294,12 +294,24 @@ TEST_F(ShowTest, AFullOutputIsAWriteError) {
   EXPECT_EQ(r.err, "merlivaid3-cli: write error\n");
 }
 
-TEST_F(ShowTest, TemplateWithACharacterOutsideLatin1IsAUsageError) {
+TEST_F(ShowTest, TemplatesAndPathsOutsideLatin1ShowAsTheyAre) {
+  const std::string folder = Folder() + "/\u6771\u4eac";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  const std::string path = folder + "/\u97f3.mp3";
+  testsupport::WriteFile(path, testsupport::Fixture(kTagged));
+  const CliResult r =
+      RunCli({"show", "--format", "%T,L,8% \u2013 %FN,R,6,\u00b7% \u2713 %FPN,T%", path});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "Fixture  \u2013 \u00b7\u97f3.mp3 \u2713 " + path + "\n");
+}
+
+TEST_F(ShowTest, TemplateThatIsNotUtf8IsAUsageError) {
   const std::string path = Copy(kTagged, "a.mp3");
-  const CliResult r = RunCli({"show", "--format", "%T% \u2713", path});
+  const CliResult r = RunCli({"show", "--format", "%T% \xE9t\xE9", path});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find("\u2713"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("the template holds the byte 0xE9, which is not UTF-8"), std::string::npos)
+      << r.err;
 }
 
 TEST_F(ShowTest, PathLongerThan255BytesIsShownWhole) {

@@ -20,7 +20,7 @@ namespace {
 class ExportListTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    mpeg::SetLocale(mpeg::LocaleSettings{',', '.', ':', "dd/MM/yyyy", "HH:mm:ss"});
+    mpeg::SetLocale(mpeg::LocaleSettings{",", ".", ":", "dd/MM/yyyy", "HH:mm:ss"});
     const std::string music = dir.File("music");
     std::filesystem::create_directory(music);
     std::filesystem::create_directory(dir.File("lists"));
@@ -71,6 +71,19 @@ TEST_F(ExportListTest, M3uPathsAreRelativeToThePlaylistAndTextsUtf8) {
             "../music/b.mp3\n"
             "#EXTINF:5,\u00c9dith - Deux\n"
             "../music/c.mp3\n");
+}
+
+TEST_F(ExportListTest, ALiteralOutsideLatin1AndWidthsCountingCharacters) {
+  std::string error;
+  const auto tmpl =
+      cmds::ParseExportTemplate("[item]\n%N,R,2,0% \u2013 %A,L,6,.%|%T,R,5%|%FPR,T%\n", "x", error);
+  ASSERT_TRUE(tmpl) << error;
+  cmds::ExportOptions options;
+  options.documentPath = dir.File("\u6771\u4eac/out.txt");
+  EXPECT_EQ(cmds::ExportList(*tmpl, files, options),
+            "01 \u2013 \u00c9dith.| Caf\u00e9|../music/\n"
+            "02 \u2013 X & Y.|<scri|../music/\n"
+            "03 \u2013 \u00c9dith.| Deux|../music/\n");
 }
 
 TEST_F(ExportListTest, CsvQuotesWhatNeedsQuotingAndEndsLinesWithCrLf) {
@@ -173,8 +186,10 @@ TEST(ExportTemplate, DocumentsAreReadOrRefusedWithTheLineAtFault) {
       {"item\n", "line 1: \"item\" is neither a setting (key: value) nor a section such as [item]"},
       {"[header]\nok\n[item]\n%T% and %A\n",
        "line 4: the item opened at character 9 is not closed"},
-      {"[item]\n\xE2\x82\xAC %T%\n",
-       "line 2: \"\xE2\x82\xAC\" is no character the templates can hold"},
+      // Any character, in UTF-8; only bytes that are no UTF-8 are refused.
+      {"[item]\n\xE2\x82\xAC \xE2\x80\x93 \xE6\x9D\xB1\xE4\xBA\xAC %T%\n", ""},
+      {"[item]\n\xE9t\xE9 %T%\n", "line 2: the byte 0xE9 is not UTF-8"},
+      {"[item]\n\xE2\x80\x93 %A% %T\n", "line 2: the item opened at character 7 is not closed"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -63,13 +63,19 @@ TEST(LengthLimitTest, KeepsALongTextThatTheProgramPutThere) {
 TEST(QtLocaleTest, SeparatorsAndPatternsFromTheLocale) {
   struct Case {
     const char* name;
-    char thousands, decimal, time;
+    std::string thousands, decimal, time;
     std::string date;
   };
+  const auto date = [](const char* name) {
+    return QLocale(name).dateFormat(QLocale::ShortFormat).toStdString();
+  };
+  // Texts outside Latin-1 come as they are, in UTF-8.
   const Case cases[] = {
-      {"en_US", ',', '.', ':', QLocale("en_US").dateFormat(QLocale::ShortFormat).toStdString()},
-      {"de_DE", '.', ',', ':', QLocale("de_DE").dateFormat(QLocale::ShortFormat).toStdString()},
-      {"fr_FR", '\xA0', ',', ':', "dd/MM/yyyy"},
+      {"en_US", ",", ".", ":", date("en_US")},
+      {"de_DE", ".", ",", ":", date("de_DE")},
+      {"fr_FR", QLocale("fr_FR").groupSeparator().toStdString(), ",", ":", "dd/MM/yyyy"},
+      {"de_CH", "\xE2\x80\x99", ".", ":", date("de_CH")},
+      {"ja_JP", ",", ".", ":", date("ja_JP")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include "MpegBytes.h"
@@ -176,6 +177,59 @@ TEST_F(JournalTest, HistoryKeepsTheNewestCommands) {
   ASSERT_EQ(history.size(), 100u);
   EXPECT_EQ(history.front().name, "set 102");
   EXPECT_EQ(history.back().name, "set 3");
+}
+
+// The oldest commands go until what the rest keep fits; a running one is never pruned.
+TEST_F(JournalTest, PruningBySizeDropsTheOldestFinishedCommands) {
+  const std::string path = Tagged("a.mp3", "Old");
+  std::string error;
+  auto store = Store::Open(state.File("store.sqlite"), error);
+  ASSERT_NE(store, nullptr) << error;
+  const std::string big(1000, 'x');
+  std::vector<std::int64_t> ids;
+  for (int i = 0; i < 4; ++i) {
+    ids.push_back(store->AddCommand("set " + std::to_string(i), "lock"));
+    Change change = BytesChange(path, 3, big);
+    store->AddChange(ids.back(), change);
+    if (i != 0) store->SetState(ids.back(), CommandSummary::State::kFinished);
+  }
+  // Each command keeps a little over 2000 bytes (old and new): two of the finished ones fit.
+  store->Prune(100, 4500);
+
+  std::vector<std::string> kept;
+  for (const CommandSummary& command : store->Commands(10)) kept.push_back(command.name);
+  EXPECT_EQ(kept, (std::vector<std::string>{"set 3", "set 2", "set 0"}));
+  EXPECT_TRUE(store->Changes(ids[1]).empty()) << "its changes go with it";
+}
+
+// A journal written before commands were weighed and renames kept a temporary name: it gets
+// both columns when opened, its finished commands weighed.
+TEST_F(JournalTest, AnOlderJournalIsWeighedWhenOpened) {
+  const std::string file = state.File("old.sqlite");
+  {
+    std::string error;
+    auto store = Store::Open(file, error);
+    ASSERT_NE(store, nullptr) << error;
+    const std::int64_t id = store->AddCommand("set", "lock");
+    Change change = BytesChange(Tagged("a.mp3", "Old"), 3, std::string(1000, 'x'));
+    store->AddChange(id, change);
+    store->SetState(id, CommandSummary::State::kFinished);
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  const int dropped = sqlite3_exec(db,
+                                   "ALTER TABLE commands DROP COLUMN bytes;"
+                                   " ALTER TABLE changes DROP COLUMN temp_path",
+                                   nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  ASSERT_EQ(dropped, SQLITE_OK);
+
+  std::string error;
+  auto store = Store::Open(file, error);
+  ASSERT_NE(store, nullptr) << error;
+  ASSERT_EQ(store->Changes(1).size(), 1u);
+  store->Prune(100, 1500);
+  EXPECT_TRUE(store->Commands(10).empty()) << "weighed, and over the limit";
 }
 
 }  // namespace

@@ -82,8 +82,10 @@ TEST_F(ExpansionTest, SpecialNames) {
              {"%256%", "\x01"},
              {"%1.5%", "\x01"},
              {"%321%", "A"},
-             {"%255%", "\xFF"},
-             {"%2147483647%", "\xFF"},
+             // A code names a Latin-1 character, given in UTF-8 as one character.
+             {"%255%", "\xC3\xBF"},
+             {"%2147483647%", "\xC3\xBF"},
+             {"%233,R,3,.%", "..\xC3\xA9"},
              {"%2147483648%", "\x01"},  // beyond 32 bits
              {"%.%", "\x01"}},
             [&](const std::string& t) { return Expand(t); });
@@ -158,10 +160,10 @@ TEST_F(ExpansionTest, OneItemOnItsOwn) {
 
 TEST_F(ExpansionTest, CaseOptionsOnAWholeName) {
   record.SetTitle("l'\xE9t\xE9 (live)/best OF");
-  ExpectAll({{"%T,T,,,C%", "L'\xE9t\xE9 (Live)/Best OF"},
-             {"%T,T,,,F%", "L'\xE9t\xE9 (live)/best OF"},
-             {"%T,T,,,U%", "L'\xE9T\xE9 (LIVE)/BEST OF"},
-             {"%T,T,,,L%", "l'\xE9t\xE9 (live)/best of"}},
+  ExpectAll({{"%T,T,,,C%", "L'\xC3\xA9t\xC3\xA9 (Live)/Best OF"},
+             {"%T,T,,,F%", "L'\xC3\xA9t\xC3\xA9 (live)/best OF"},
+             {"%T,T,,,U%", "L'\xC3\xA9T\xC3\xA9 (LIVE)/BEST OF"},
+             {"%T,T,,,L%", "l'\xC3\xA9t\xC3\xA9 (live)/best of"}},
             [&](const std::string& t) { return Expand(t); });
 }
 

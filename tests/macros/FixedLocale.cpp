@@ -8,7 +8,7 @@ namespace {
 class FixedLocale : public ::testing::Environment {
  public:
   void SetUp() override {
-    mpeg::SetLocale(mpeg::LocaleSettings{',', '.', ':', "dd/MM/yyyy", "HH:mm:ss"});
+    mpeg::SetLocale(mpeg::LocaleSettings{",", ".", ":", "dd/MM/yyyy", "HH:mm:ss"});
   }
 };
 

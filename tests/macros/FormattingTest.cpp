@@ -10,8 +10,8 @@
 namespace mpeg {
 namespace {
 
-const LocaleSettings kEnglish{',', '.', ':', "dd/MM/yyyy", "HH:mm:ss"};
-const LocaleSettings kFrench{'\xA0', ',', 'h', "dd/MM/yyyy", "HH'h'mm"};
+const LocaleSettings kEnglish{",", ".", ":", "dd/MM/yyyy", "HH:mm:ss"};
+const LocaleSettings kFrench{"\xC2\xA0", ",", "h", "dd/MM/yyyy", "HH'h'mm"};
 
 TEST(NumberFormat, RoundsHalvesAwayFromZeroAndGroupsByThree) {
   struct Case {
@@ -53,8 +53,12 @@ TEST(NumberFormat, RoundsHalvesAwayFromZeroAndGroupsByThree) {
 
 TEST(NumberFormat, UsesTheLocaleSeparators) {
   EXPECT_EQ(FormatRatio(1234567, 1000, kGroupedOneDecimal, kFrench),
-            std::string(13, ' ') + "1\xA0" + "234,6");
+            std::string(13, ' ') + "1\xC2\xA0" + "234,6");
   EXPECT_EQ(FormatRatio(44100, 1000, kShortOneDecimal, kFrench), "44,1");
+  // The width counts characters, not the bytes of a separator (de_CH groups with U+2019).
+  const LocaleSettings swiss{"\xE2\x80\x99", ".", ":", "dd.MM.yyyy", "HH:mm:ss"};
+  EXPECT_EQ(FormatRatio(1234567, 1, kGroupedNoDecimals, swiss),
+            std::string(11, ' ') + "1\xE2\x80\x99" + "234\xE2\x80\x99" + "567");
 }
 
 TEST(DateFormat, FormatsQtStylePatterns) {
@@ -88,6 +92,14 @@ TEST(DateFormat, FormatsQtStylePatterns) {
       {"HH:mm:ss.zzz", afternoon, "15:04:09.000"},
       {"y", afternoon, "y"},
       {"'open", afternoon, "open"},
+      // Text of other scripts passes as it is (ja_JP, ko_KR).
+      {"yyyy\xE5\xB9\xB4MM\xE6\x9C\x88"
+       "dd\xE6\x97\xA5",
+       afternoon,
+       "2024\xE5\xB9\xB4"
+       "03\xE6\x9C\x88"
+       "07\xE6\x97\xA5"},
+      {"yyyy. M. d.", afternoon, "2024. 3. 7."},
       {"", afternoon, ""},
   };
   for (const Case& c : cases)
@@ -128,11 +140,13 @@ TEST(LocaleSettings, StrftimeFormatsBecomeQtStylePatterns) {
 }
 
 TEST(LocaleSettings, TimeSeparatorFollowsTheHours) {
-  EXPECT_EQ(TimeSeparatorOf("HH:mm:ss", '?'), ':');
-  EXPECT_EQ(TimeSeparatorOf("h.mm.ss AP", '?'), '.');
-  EXPECT_EQ(TimeSeparatorOf("HH'h'mm", '?'), '?');
-  EXPECT_EQ(TimeSeparatorOf("mm:ss", '?'), '?');
-  EXPECT_EQ(TimeSeparatorOf("HH", '?'), '?');
+  EXPECT_EQ(TimeSeparatorOf("HH:mm:ss", "?"), ":");
+  EXPECT_EQ(TimeSeparatorOf("h.mm.ss AP", "?"), ".");
+  EXPECT_EQ(TimeSeparatorOf("HH'h'mm", "?"), "?");
+  EXPECT_EQ(TimeSeparatorOf("mm:ss", "?"), "?");
+  EXPECT_EQ(TimeSeparatorOf("HH", "?"), "?");
+  // A word after the hours (Japanese 時, "hours") separates nothing in a duration.
+  EXPECT_EQ(TimeSeparatorOf("H\xE6\x99\x82mm\xE5\x88\x86", "?"), "?");
 }
 
 TEST(LocaleSettings, TheCLocaleKeepsTheDefaultsItLacks) {
@@ -140,9 +154,9 @@ TEST(LocaleSettings, TheCLocaleKeepsTheDefaultsItLacks) {
   std::setlocale(LC_ALL, "C");
   const LocaleSettings settings = LocaleFromCLibrary();
   std::setlocale(LC_ALL, previous.c_str());
-  EXPECT_EQ(settings.ThousandSeparator, ',');  // the C locale groups nothing
-  EXPECT_EQ(settings.DecimalSeparator, '.');
-  EXPECT_EQ(settings.TimeSeparator, ':');
+  EXPECT_EQ(settings.ThousandSeparator, ",");  // the C locale groups nothing
+  EXPECT_EQ(settings.DecimalSeparator, ".");
+  EXPECT_EQ(settings.TimeSeparator, ":");
   EXPECT_EQ(settings.ShortDateFormat, "MM/dd/yy");
   EXPECT_EQ(settings.LongTimeFormat, "HH:mm:ss");
 }
@@ -150,7 +164,7 @@ TEST(LocaleSettings, TheCLocaleKeepsTheDefaultsItLacks) {
 TEST(LocaleSettings, SetLocaleReplacesTheSettingsInForce) {
   const LocaleSettings saved = Locale();
   SetLocale(kFrench);
-  EXPECT_EQ(Locale().DecimalSeparator, ',');
+  EXPECT_EQ(Locale().DecimalSeparator, ",");
   EXPECT_EQ(Locale().LongTimeFormat, "HH'h'mm");
   SetLocale(saved);
   EXPECT_EQ(Locale().DecimalSeparator, saved.DecimalSeparator);

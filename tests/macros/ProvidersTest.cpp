@@ -206,15 +206,106 @@ TEST_F(ProvidersTest, ATagWithAnEmptyArtistIsNotGuessedFromTheName) {
                          {"Y", "1999"}});
 }
 
-TEST_F(ProvidersTest, PathsEnterAsLatin1) {
+TEST_F(ProvidersTest, PathsPassAsTheyAre) {
   const auto record =
-      Analysed("l3-mpeg1-cbr128-js.mp3", "Caf\xC3\xA9 - Na\xC3\xAFve \xE6\x97\xA5.mp3");
-  ExpectValues(*record, {{"FN", "Caf\xE9 - Na\xEFve ?.mp3"},
-                         {"FNS", "Caf\xE9 - Na\xEFve ?.mp3"},
-                         {"EA", "Caf\xE9"},
-                         {"ET", "Na\xEFve ?"}});
-  // Widths count characters, not bytes.
-  EXPECT_EQ(record->ExpandMacros("%EA,R,6,.%"), "..Caf\xE9");
+      Analysed("l3-mpeg1-cbr128-js.mp3", "Caf\xC3\xA9 - Na\xC3\xAFve \xE6\x9D\xB1\xE4\xBA\xAC.mp3");
+  ExpectValues(*record, {{"FN", "Caf\xC3\xA9 - Na\xC3\xAFve \xE6\x9D\xB1\xE4\xBA\xAC.mp3"},
+                         {"FNS", "Caf\xC3\xA9 - Na\xC3\xAFve \xE6\x9D\xB1\xE4\xBA\xAC.mp3"},
+                         {"EA", "Caf\xC3\xA9"},
+                         {"ET", "Na\xC3\xAFve \xE6\x9D\xB1\xE4\xBA\xAC"},
+                         {"GA", "Caf\xC3\xA9"}});
+  // Widths, alignment and cuts count characters and never split one.
+  const std::vector<Value> shaped = {
+      {"EA,R,6,.", "..Caf\xC3\xA9"},
+      {"ET,L,7", "Na\xC3\xAFve \xE6\x9D\xB1"},
+      {"ET,C,11,\xE2\x80\x93",
+       "\xE2\x80\x93"
+       "Na\xC3\xAFve \xE6\x9D\xB1\xE4\xBA\xAC\xE2\x80\x93\xE2\x80\x93"},
+      {"ET,R,2", "Na"},
+  };
+  for (const Value& v : shaped) {
+    EXPECT_EQ(record->ExpandMacros("%" + v.macro + "%"), v.expected) << v.macro;
+  }
+  const std::string folderItem = record->ExpandMacros("%FP,T%");
+  EXPECT_EQ(folderItem, folder.Path() + "/");
+}
+
+// Tag texts are Latin-1 bytes; the engine hands them over in UTF-8, whatever shapes them.
+TEST_F(ProvidersTest, TagTextsComeOutInUtf8) {
+  const auto record = Analysed("l3-mpeg1-cbr128-js.mp3", "t.mp3", std::nullopt,
+                               TagBytes("\xC9t\xE9", "Bj\xF6rk", 17));
+  ASSERT_TRUE(record->HasTag());
+  ExpectValues(*record, {{"T", "\xC3\x89t\xC3\xA9"},
+                         {"A", "Bj\xC3\xB6rk"},
+                         {"GT", "\xC3\x89t\xC3\xA9"},
+                         {"GAT", "Bj\xC3\xB6rk - \xC3\x89t\xC3\xA9"}});
+  EXPECT_EQ(record->ExpandMacros("%T,R,5,.%|%A,L,3%|%A,T,,,U%"),
+            "..\xC3\x89t\xC3\xA9|Bj\xC3\xB6|BJ\xC3\xB6RK");
+  // A character given by its Latin-1 code comes in UTF-8 too.
+  EXPECT_EQ(record->ExpandMacros("%233%"), "\xC3\xA9");
+}
+
+// Regional settings whose texts lie outside Latin-1 (through the engine's setting, so that no
+// system locale needs to be installed).
+TEST_F(ProvidersTest, LocaleTextsOutsideLatin1PassAsTheyAre) {
+  const auto record = Analysed("l3-mpeg1-cbr128-js.mp3", "t.mp3", 3725000);
+  const LocaleSettings saved = Locale();
+  struct Case {
+    LocaleSettings settings;
+    std::vector<Value> values;
+  };
+  const std::vector<Case> cases = {
+      // ja_JP: a date of 11 characters; %FD%'s width of 10 cuts before the last one.
+      {{",", ".", ":",
+        "yyyy\xE5\xB9\xB4MM\xE6\x9C\x88"
+        "dd\xE6\x97\xA5",
+        "H\xE6\x99\x82mm\xE5\x88\x86"},
+       {{"FD,T",
+         "2021\xE5\xB9\xB4"
+         "06\xE6\x9C\x88"
+         "15\xE6\x97\xA5"},
+        {"FD",
+         "2021\xE5\xB9\xB4"
+         "06\xE6\x9C\x88"
+         "15"},
+        {"FD,R,12,\xE3\x83\xBB",
+         "\xE3\x83\xBB"
+         "2021\xE5\xB9\xB4"
+         "06\xE6\x9C\x88"
+         "15\xE6\x97\xA5"},
+        {"FT,T",
+         "14\xE6\x99\x82"
+         "30\xE5\x88\x86"}}},
+      // ko_KR
+      {{",", ".", ":", "yy. M. d.", "AP h:mm:ss"},
+       {{"FD,T", "21. 6. 15."}, {"FT,T", "PM 2:30:42"}}},
+      // de_CH: the thousands separator U+2019; the fields stay right-aligned by characters.
+      {{"\xE2\x80\x99", ".", ":", "dd.MM.yyyy", "HH:mm:ss"},
+       {{"LC",
+         "      3\xE2\x80\x99"
+         "725\xE2\x80\x99"
+         "000"},
+        {"LC,T",
+         "3\xE2\x80\x99"
+         "725\xE2\x80\x99"
+         "000"},
+        {"FD,T", "15.06.2021"}}},
+      // fr_FR: a narrow no-break space stays one.
+      {{"\xE2\x80\xAF", ",", "h", "dd/MM/yyyy", "HH'h'mm"},
+       {{"LKC,T",
+         "3\xE2\x80\xAF"
+         "638"},
+        {"LM,T", "3,6"},
+        {"FT,T", "14h30"}}},
+  };
+  for (const Case& c : cases) {
+    SetLocale(c.settings);
+    for (const Value& v : c.values) {
+      EXPECT_EQ(record->ExpandMacros("%" + v.macro + "%"), v.expected)
+          << c.settings.ShortDateFormat << " " << v.macro;
+    }
+  }
+  SetLocale(saved);
 }
 
 TEST_F(ProvidersTest, AVariableBitRateFile) {
@@ -307,7 +398,7 @@ TEST_F(ProvidersTest, LongFilesShowGroupedAndRoundedNumbers) {
 
   // Other separators from the regional settings.
   const LocaleSettings saved = Locale();
-  SetLocale(LocaleSettings{'.', ',', '.', "d.M.yyyy", "H.mm"});
+  SetLocale(LocaleSettings{".", ",", ".", "d.M.yyyy", "H.mm"});
   ExpectValues(*hour, {{"DC", "3.725"},
                        {"DM", "62,1"},
                        {"DF", "2.05"},

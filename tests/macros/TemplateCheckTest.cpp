@@ -26,6 +26,8 @@ TEST(TemplateCheck, FindsTheOpenItemUnknownNamesAndListMacros) {
       // The check stops where the expansion stops.
       {"%zz%%A%%foo", 8, {"zz"}, {}},
       {"% T , R %%  %%nnn%", 0, {}, {}},
+      // Positions count characters, whatever their length in bytes.
+      {"\xE6\x9D\xB1\xE4\xBA\xAC \xE2\x80\x93 %A", 6, {}, {}},
   };
   for (const CheckCase& c : cases) {
     const TTemplateCheck check = CheckTemplate(MacroRegistry(), c.tmpl);

@@ -112,6 +112,7 @@ TEST(TextUtils, RepeatCharAndLeftPart) {
   EXPECT_EQ(LeftPart("ab", 5), "ab");
   EXPECT_EQ(LeftPart("ab", 0), "");
   EXPECT_EQ(LeftPart("ab", -1), "");
+  EXPECT_EQ(LeftPart("\xC3\xA9t\xC3\xA9", 2), "\xC3\xA9t");
 }
 
 TEST(TextUtils, IsNumericTextAcceptsDigitsAndFullStopsOnly) {
@@ -128,18 +129,39 @@ TEST(TextUtils, AlignmentFillsOrCutsToTheWidth) {
     char align;
     std::string text;
     int width;
-    char fill;
+    std::string fill;
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {'L', "abc", 5, '.', "abc.."},  {'L', "abcdef", 3, '.', "abc"},
-      {'L', "abc", 0, '.', ""},       {'L', "abc", -4, '.', ""},
-      {'L', "", 2, '-', "--"},        {'R', "7", 3, '0', "007"},
-      {'R', "12345", 3, ' ', "123"},  {'R', "abc", 3, '.', "abc"},
-      {'R', "abc", 0, '.', ""},       {'R', "abc", -1, '.', ""},
-      {'C', "abc", 6, '-', "-abc--"}, {'C', "abcdef", 4, '-', "abcd"},
-      {'C', "ab", 5, '*', "*ab**"},   {'C', "ab", 4, '*', "*ab*"},
-      {'C', "abc", 0, '-', ""},       {'C', "", 3, '+', "+++"},
+      {'L', "abc", 5, ".", "abc.."},
+      {'L', "abcdef", 3, ".", "abc"},
+      {'L', "abc", 0, ".", ""},
+      {'L', "abc", -4, ".", ""},
+      {'L', "", 2, "-", "--"},
+      {'R', "7", 3, "0", "007"},
+      {'R', "12345", 3, " ", "123"},
+      {'R', "abc", 3, ".", "abc"},
+      {'R', "abc", 0, ".", ""},
+      {'R', "abc", -1, ".", ""},
+      {'C', "abc", 6, "-", "-abc--"},
+      {'C', "abcdef", 4, "-", "abcd"},
+      {'C', "ab", 5, "*", "*ab**"},
+      {'C', "ab", 4, "*", "*ab*"},
+      {'C', "abc", 0, "-", ""},
+      {'C', "", 3, "+", "+++"},
+      // UTF-8: characters are counted and never split, whatever their length in bytes.
+      {'L', "\xC3\xA9t\xC3\xA9", 5, ".", "\xC3\xA9t\xC3\xA9.."},
+      {'R', "\xE6\x9D\xB1\xE4\xBA\xAC", 3, " ", " \xE6\x9D\xB1\xE4\xBA\xAC"},
+      {'L', "\xE6\x9D\xB1\xE4\xBA\xAC\xE9\x83\xBD", 2, " ", "\xE6\x9D\xB1\xE4\xBA\xAC"},
+      {'C', "ab", 5, "\xE2\x80\x93",
+       "\xE2\x80\x93"
+       "ab\xE2\x80\x93\xE2\x80\x93"},
+      {'L',
+       "a\xF0\x9F\x8E\xB5"
+       "b",
+       2, ".", "a\xF0\x9F\x8E\xB5"},
+      // A byte that is no UTF-8 counts as one character.
+      {'L', "\xE9t\xE9", 4, ".", "\xE9t\xE9."},
   };
   for (const Case& c : cases) {
     std::string result;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "mpegmodel/DateTime.h"
 #include "mpegmodel/Latin1.h"
@@ -36,10 +38,30 @@ TEST(Latin1, MarksWhatLatin1LacksAndMalformedBytes) {
   for (const auto& [utf8, latin1] : cases) EXPECT_EQ(Utf8ToLatin1(utf8), latin1) << utf8;
 }
 
-TEST(Latin1, FindsTheFirstCharacterLatin1Lacks) {
-  EXPECT_EQ(FirstNonLatin1("Caf\xC3\xA9"), "");
-  EXPECT_EQ(FirstNonLatin1("a\xE2\x82\xAC b \xF0\x9F\x8E\xB5"), "\xE2\x82\xAC");
-  EXPECT_EQ(FirstNonLatin1("ok\xC3"), "\xC3");
+TEST(Utf8, CountsAndCutsByCharactersAndFindsMalformedBytes) {
+  constexpr std::size_t kNone = std::string_view::npos;
+  struct Case {
+    std::string text;
+    std::size_t length;
+    std::size_t malformedAt;
+    std::string firstTwo;
+  };
+  const Case cases[] = {
+      {"", 0, kNone, ""},
+      {"ab", 2, kNone, "ab"},
+      {"\xC3\xA9t\xC3\xA9", 3, kNone, "\xC3\xA9t"},
+      {"\xE6\x9D\xB1\xE4\xBA\xAC!", 3, kNone, "\xE6\x9D\xB1\xE4\xBA\xAC"},
+      {"\xF0\x9F\x8E\xB5z", 2, kNone, "\xF0\x9F\x8E\xB5z"},
+      {"a\xC3", 2, 1, "a\xC3"},          // cut sequence: one byte, one character
+      {"\xC0\xAF", 2, 0, "\xC0\xAF"},    // overlong: each byte counts alone
+      {"x\xED\xA0\x80", 4, 1, "x\xED"},  // surrogate
+      {"\xE9t\xE9", 3, 0, "\xE9t"},      // Latin-1 bytes
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Utf8Length(c.text), c.length) << c.text;
+    EXPECT_EQ(FirstMalformedUtf8(c.text), c.malformedAt) << c.text;
+    EXPECT_EQ(Utf8Left(c.text, 2), c.firstTwo) << c.text;
+  }
 }
 
 TEST(DateTime, EncodesDaysSince18991230) {

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QUndoStack>
 #include <algorithm>
+#include <memory>
 
 #include "CellGrid.h"
 #include "DeduceQuestion.h"
@@ -36,6 +37,7 @@
 #include "RenameQuestion.h"
 #include "U_modif.h"
 #include "commands/Commands.h"
+#include "commands/ReadAhead.h"
 #include "id3v2/Id3v2Reader.h"
 #include "mpegmodel/IoError.h"
 #include "mpegmodel/MPEGAudio.h"
@@ -457,10 +459,24 @@ void TF_princ::LoadFiles(const QStringList& names) {
   // name beforehand, which costs nearly as much as the analysis: its MPEG files take its place.
   // The rows go into the list together whenever the window handles its events, and at the end:
   // one at a time, the list's signals would cost more than the analysis.
+  // On a cold cache the next files' bytes are asked for ahead (see cmds::ReadAhead); a folder's
+  // files, once in the list, start it again from there.
+  std::vector<std::string> ahead;
+  std::size_t aheadFrom = 0;
+  std::unique_ptr<cmds::ReadAhead> readAhead;
+  const auto readAheadFrom = [&](std::size_t from) {
+    readAhead.reset();
+    ahead.clear();
+    for (std::size_t k = from; k < files.size(); ++k) ahead.push_back(files[k].second);
+    aheadFrom = from;
+    readAhead = std::make_unique<cmds::ReadAhead>(ahead);
+  };
+  readAheadFrom(0);
   try {
     for (std::size_t i = 0; i < files.size() && !stopRequested_; ++i) {
       const QString name = files[i].first;
       const std::string path = files[i].second;
+      readAhead->Reached(i - aheadFrom);
       ShowProgress(static_cast<int>(i + 1), static_cast<int>(files.size()), name);
       bool folder = false;
       TGridModel::Row row = AnalysedRow(name, path, &folder);
@@ -474,6 +490,7 @@ void TF_princ::LoadFiles(const QStringList& names) {
       }
       files.insert(files.begin() + static_cast<std::ptrdiff_t>(i + 1),
                    std::make_move_iterator(inside.begin()), std::make_move_iterator(inside.end()));
+      readAheadFrom(i + 1);
     }
   } catch (const std::exception& error) {
     AppendLoadedRows();

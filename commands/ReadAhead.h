@@ -19,9 +19,11 @@ namespace cmds {
 // kept the command waiting.
 class ReadAhead {
  public:
-  // A file that takes longer than `slowFile` from one Reached to the next counts as waiting.
+  // A file that takes longer than `slowFile` from one Reached to the next counts as waiting: a
+  // seek on a USB stick or a hard disk, not a fast disk, which gains nothing, nor a warm file
+  // whose ID3v2 tag takes a while to read, where the helpers would only compete.
   explicit ReadAhead(const std::vector<std::string>& files,
-                     std::chrono::microseconds slowFile = std::chrono::microseconds(100));
+                     std::chrono::microseconds slowFile = std::chrono::milliseconds(1));
   ~ReadAhead();
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;

@@ -1,7 +1,5 @@
 #include "cli/JsonRecord.h"
 
-#include <sys/stat.h>
-
 #include <ctime>
 #include <nlohmann/json.hpp>
 #include <string_view>
@@ -13,12 +11,12 @@ namespace cli {
 
 namespace {
 
-// The file's last modification, local time, ISO 8601 with the offset ("2024-03-05T14:07:09+01:00");
-// empty when the file cannot be asked.
-std::string ModifiedTime(const std::string& path) {
-  struct stat info {};
+// A modification time, local time, ISO 8601 with the offset ("2024-03-05T14:07:09+01:00");
+// empty when it is unknown.
+std::string IsoLocalTime(std::int64_t seconds) {
+  const auto time = static_cast<std::time_t>(seconds);
   struct tm local {};
-  if (::stat(path.c_str(), &info) != 0 || localtime_r(&info.st_mtime, &local) == nullptr) return {};
+  if (seconds == -1 || localtime_r(&time, &local) == nullptr) return {};
   char text[40];
   if (std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local) == 0) return {};
   std::string iso = text;
@@ -86,7 +84,7 @@ std::string JsonRecordLine(const mpeg::TMPEGAudio& audio,
   j["FirstFramePos"] = audio.FirstFramePos();
   j["HasTag"] = audio.HasTag();
   j["IsValid"] = audio.IsValid();
-  j["FileModified"] = ModifiedTime(d.FileName);
+  j["FileModified"] = IsoLocalTime(audio.FileModified());
   j["FileSize"] = audio.FileSize();
   j["ID3v2"] = Id3v2Object(v2);
   return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);

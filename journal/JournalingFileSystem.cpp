@@ -59,6 +59,7 @@ class JournaledFile final : public File {
     return Add(std::move(change));
   }
   std::int32_t DosDate() override { return inner_->DosDate(); }
+  std::int64_t ModifiedSeconds() override { return inner_->ModifiedSeconds(); }
   bool SetModified(std::int64_t modifiedNs) override { return inner_->SetModified(modifiedNs); }
   bool Close() override {
     const bool closed = inner_->Close();

@@ -120,6 +120,7 @@ class AnalysisRun {
 
   // Kept once per attempt: nothing of the file system is asked again for a rejected candidate.
   std::int64_t size_ = 0;
+  std::int64_t modified_ = -1;
   std::int32_t fileDate_ = 0;
   std::string volumeLabel_;
 
@@ -150,7 +151,9 @@ std::int32_t AnalysisRun::Attempt() {
     errno = 0;
     size_ = file->Size();
     if (size_ < 0) return Fail(AnalysisFault::kReadFailed, errno != 0 ? errno : EIO, -1);
+    modified_ = file->ModifiedSeconds();
     audio_.fileSize_ = size_;
+    audio_.fileModified_ = modified_;
     if (size_ <= 5) return 0;
     fileDate_ = file->DosDate();
     volumeLabel_ = platform::VolumeLabelOf(data_.FileName);
@@ -326,6 +329,7 @@ void AnalysisRun::AudioBytesDuration() {
 
 void AnalysisRun::StoreFileFacts() {
   audio_.fileSize_ = size_;
+  audio_.fileModified_ = modified_;
   data_.FileName = fullPath_;
   data_.FileDate = fileDate_;
   data_.VolumeLabel = volumeLabel_;

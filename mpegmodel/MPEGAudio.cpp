@@ -37,6 +37,7 @@ void TMPEGAudio::ResetData() {
   data_.FileDate = 0;
   tagRead_.reset();
   fileSize_ = 0;
+  fileModified_ = -1;
   MarkChanged();
   RefreshDisplayText();
 }

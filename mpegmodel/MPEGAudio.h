@@ -60,6 +60,8 @@ class TMPEGAudio {
   const std::string& FileName() const { return data_.FileName; }
   // The file's size as the last analysis found it, never cut (Length stops at 2 GiB - 1).
   std::int64_t FileSize() const { return fileSize_; }
+  // Its last modification as the last analysis found it, seconds since the epoch; -1 unknown.
+  std::int64_t FileModified() const { return fileModified_; }
   AnalysisFault LastFault() const { return lastFault_; }
   int LastErrorNumber() const { return lastErrorNumber_; }  // 0 when no call failed
 
@@ -121,6 +123,7 @@ class TMPEGAudio {
   // The tag as the last analysis read it: SaveTag keeps the bytes of the places not changed.
   std::optional<TagImage> tagRead_;
   std::int64_t fileSize_ = 0;
+  std::int64_t fileModified_ = -1;
   AnalysisFault lastFault_ = AnalysisFault::kNone;
   int lastErrorNumber_ = 0;
   std::int64_t firstFramePos_ = 0;

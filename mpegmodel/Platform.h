@@ -38,6 +38,8 @@ class File {
   virtual bool Truncate(std::int64_t length) = 0;
   // Last modification, local time, packed DOS date-time; -1 when it cannot be packed.
   virtual std::int32_t DosDate() = 0;
+  // Last modification, seconds since the epoch; -1 when it cannot be asked.
+  virtual std::int64_t ModifiedSeconds() = 0;
   virtual bool Close() = 0;  // also done by the destructor, silently
   // Sets the modification time (nanoseconds since the epoch), so that a file put back is as it
   // was in that too. Default: nothing to set.

@@ -107,6 +107,7 @@ class PosixFile final : public File {
   }
 
   std::int32_t DosDate() override { return Status() ? PackDosDate(info_.st_mtime) : -1; }
+  std::int64_t ModifiedSeconds() override { return Status() ? info_.st_mtime : -1; }
 
   bool SetModified(std::int64_t modifiedNs) override {
     stale_ = true;

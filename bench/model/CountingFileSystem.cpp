@@ -25,6 +25,7 @@ class CountingFile : public mpeg::platform::File {
   }
   bool Truncate(std::int64_t length) override { return real_->Truncate(length); }
   std::int32_t DosDate() override { return real_->DosDate(); }
+  std::int64_t ModifiedSeconds() override { return real_->ModifiedSeconds(); }
   bool Close() override { return real_->Close(); }
 
  private:

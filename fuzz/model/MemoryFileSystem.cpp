@@ -68,7 +68,8 @@ class MemoryFile : public mpeg::platform::File {
     return true;
   }
 
-  std::int32_t DosDate() override { return 0x58210000; }  // 2024-01-01 00:00
+  std::int32_t DosDate() override { return 0x58210000; }          // 2024-01-01 00:00
+  std::int64_t ModifiedSeconds() override { return 1704067200; }  // 2024-01-01 00:00 UTC
 
   bool Close() override {
     if (closed_) return true;

@@ -40,6 +40,7 @@ class FaultyFile : public mpeg::platform::File {
     return !Fails(faults_.truncateError) && real_->Truncate(length);
   }
   std::int32_t DosDate() override { return real_->DosDate(); }
+  std::int64_t ModifiedSeconds() override { return real_->ModifiedSeconds(); }
   bool Close() override {
     const bool closed = real_->Close();
     return !Fails(faults_.closeError) && closed;

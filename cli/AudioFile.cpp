@@ -29,7 +29,9 @@ std::string SystemMessage(int errorCode) {
   return mpeg::platform::ErrorText(errorCode);
 }
 
-AudioFile::AudioFile() {
+AudioFile::AudioFile(Use use) {
+  audio_.KeepFileOpen = use != Use::kAnalyse;
+  audio_.OpenForWriting = use == Use::kWrite;
   // Every command drops the record once the file is written. Reading the file back right after
   // would read the page cache, not the disk: it would prove nothing and cost a second analysis.
   audio_.AnalyseAfterWrite = false;

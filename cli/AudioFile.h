@@ -17,7 +17,12 @@ enum class LoadResult {
 // analysis is noted and turned into a reason for the error line.
 class AudioFile {
  public:
-  AudioFile();
+  // What a command does with each file after Load: only look at the record, read more of the
+  // file (its ID3v2 tag, through Record().OpenFile()), or write it. The last two keep the file
+  // open from the analysis on, so that it is opened once.
+  enum class Use { kAnalyse, kReadMore, kWrite };
+
+  explicit AudioFile(Use use = Use::kAnalyse);
   AudioFile(const AudioFile&) = delete;
   AudioFile& operator=(const AudioFile&) = delete;
 

@@ -88,7 +88,7 @@ int Set(const SetOptions& options) {
   }
   Reporter reporter(options.files.size());
   cmds::ReadAhead readAhead(options.files);
-  AudioFile file;
+  AudioFile file(AudioFile::Use::kWrite);
   for (std::size_t i = 0; i < options.files.size(); ++i) {
     const std::string& path = options.files[i];
     if (reporter.Stopped()) break;

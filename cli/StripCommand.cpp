@@ -7,7 +7,7 @@ namespace cli {
 
 int Strip(const std::vector<std::string>& files) {
   Reporter reporter(files.size());
-  AudioFile file;
+  AudioFile file(AudioFile::Use::kWrite);
   for (const std::string& path : files) {
     if (reporter.Stopped()) break;
     // Only an MPEG file is touched: 128 bytes cut from anything else would be lost data.

@@ -62,10 +62,22 @@ class JournaledFile final : public File {
   std::int64_t ModifiedSeconds() override { return inner_->ModifiedSeconds(); }
   bool SetModified(std::int64_t modifiedNs) override { return inner_->SetModified(modifiedNs); }
   bool Close() override {
-    const bool closed = inner_->Close();
+    if (inner_ == nullptr) return true;
+    bool closed = true;
+    if (writable_ && files_.PendingFor(path_) != nullptr) {
+      // Its changes are made with the batch, through the same open file; meanwhile others
+      // may open it (the same file under another name), so it waits without its lock.
+      inner_->ReleaseLock();
+      files_.Hold(path_, std::move(inner_));
+    } else {
+      closed = inner_->Close();
+      inner_.reset();
+    }
     if (writable_) files_.WriterClosed();
     return closed;
   }
+  void ReleaseLock() override { inner_->ReleaseLock(); }
+  int TakeLock() override { return inner_->TakeLock(); }
   bool Stamp(FileStamp& stamp) override {
     if (!inner_->Stamp(stamp)) return false;
     stamp.size = Size();
@@ -167,7 +179,7 @@ std::unique_ptr<File> JournalingFileSystem::Open(const std::string& path, bool w
     return nullptr;
   }
   // A full batch is made before the next file is opened, when no file of it is open.
-  if (batchChanges_ >= kBatchSize) Flush();
+  if (batchChanges_ >= kBatchSize || heldFiles_ >= kHeldFiles) Flush();
   auto file = inner_.Open(path, writable, error);
   if (!file || !(writable || PendingFor(path) != nullptr)) return file;
   return std::make_unique<JournaledFile>(std::move(file), path, writable, *this);
@@ -187,11 +199,19 @@ int JournalingFileSystem::Add(Change change) {
   return 0;
 }
 
+void JournalingFileSystem::Hold(const std::string& path, std::unique_ptr<File> file) {
+  const auto it = batch_.find(path);
+  if (it == batch_.end() || it->second.file != nullptr) return;  // closes it
+  it->second.file = std::move(file);
+  ++heldFiles_;
+}
+
 void JournalingFileSystem::Flush() {
   if (batch_.empty()) return;
   std::map<std::string, Pending> batch;
   batch.swap(batch_);
   batchChanges_ = 0;
+  heldFiles_ = 0;
   try {
     journal_->MakeDurable();
   } catch (const StoreError&) {
@@ -208,8 +228,12 @@ void JournalingFileSystem::Flush() {
 void JournalingFileSystem::Apply(const std::string& path, Pending& pending,
                                  std::vector<Change>& done) {
   int error = 0;
-  auto file = inner_.Open(path, true, error);
-  if (!file) return Fail(path, error);
+  std::unique_ptr<File> file = std::move(pending.file);
+  if (file != nullptr) {
+    if ((error = file->TakeLock()) != 0) return Fail(path, error);
+  } else if (!(file = inner_.Open(path, true, error))) {
+    return Fail(path, error);
+  }
   FileStamp now;
   if (!file->Stamp(now)) return Fail(path, errno != 0 ? errno : EIO);
   if (!(now == pending.before)) return Fail(path, mpeg::platform::kErrorFileChanged);

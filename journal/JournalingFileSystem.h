@@ -21,6 +21,9 @@ class JournalingFileSystem final : public mpeg::platform::FileSystem {
   // How many changes a batch gathers at most before they are made: each batch costs a sync of
   // the journal, which on a busy machine costs more than all else a file's change does.
   static constexpr std::size_t kBatchSize = 4096;
+  // How many files of a batch it keeps open, to write them without opening them again; the
+  // batch is made when it holds this many, well below the usual limit of open files.
+  static constexpr std::size_t kHeldFiles = 256;
 
   JournalingFileSystem(mpeg::platform::FileSystem& inner, Journal* journal)
       : inner_(inner), journal_(journal) {}
@@ -45,11 +48,15 @@ class JournalingFileSystem final : public mpeg::platform::FileSystem {
   struct Pending {
     mpeg::platform::FileStamp before;  // the file as it was before the batch
     std::vector<Change> changes;
+    // The file as its writer had it open, without its lock; nullptr when it is to be opened.
+    std::unique_ptr<mpeg::platform::File> file;
   };
   // The batch's changes to `path`, nullptr when it has none.
   const Pending* PendingFor(const std::string& path) const;
   // Records a change and adds it to the batch; 0, or the error that refuses it.
   int Add(Change change);
+  // A writer whose changes joined the batch hands its open file over for making them.
+  void Hold(const std::string& path, std::unique_ptr<mpeg::platform::File> file);
   void WriterClosed();
 
  private:
@@ -61,6 +68,7 @@ class JournalingFileSystem final : public mpeg::platform::FileSystem {
   int depth_ = 0;  // nested command scopes form one command
   std::map<std::string, Pending> batch_;
   std::size_t batchChanges_ = 0;
+  std::size_t heldFiles_ = 0;
   FailureHandler onFailure_;
 };
 

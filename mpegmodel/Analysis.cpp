@@ -141,7 +141,15 @@ std::int32_t AnalysisRun::Attempt() {
   }
   audio_.firstFramePos_ = 0;
   int error = 0;
-  const auto file = platform::Files().Open(data_.FileName, false, error);
+  bool writable = audio_.KeepFileOpen && audio_.OpenForWriting;
+  std::unique_ptr<platform::File> file = platform::Files().Open(data_.FileName, writable, error);
+  if (!file && writable) {
+    writable = false;
+    // Read-only, locked by a writer that will not let go, or refused: read it all the same,
+    // and let the write say why it cannot be made.
+    error = 0;
+    file = platform::Files().Open(data_.FileName, false, error);
+  }
   if (!file) {
     error = error != 0 ? error : EIO;
     return Fail(AnalysisFault::kNotOpened, error, error);
@@ -161,7 +169,12 @@ std::int32_t AnalysisRun::Attempt() {
 
     BlockReader reader(*file, size_);
     const std::int32_t result = Search(reader);
-    file->Close();
+    if (audio_.KeepFileOpen) {
+      audio_.openFileWritable_ = writable;
+      audio_.openFile_ = std::move(file);
+    } else {
+      file->Close();
+    }
     audio_.RefreshDisplayText();
     if (result != 0) audio_.lastFault_ = AnalysisFault::kNoFrame;
     return result;
@@ -310,6 +323,7 @@ void AnalysisRun::ReadTag(BlockReader& reader) {
   if (size_ <= static_cast<std::int64_t>(kTagSize)) return;
   TagImage image;
   reader.ReadAt(size_ - static_cast<std::int64_t>(kTagSize), image.data(), image.size());
+  audio_.openFileEndsWithTag_ = IsTagImage(image);
   if (IsTagImage(image)) {
     ReadTagImage(image, data_);
     audio_.tagRead_ = image;
@@ -353,7 +367,14 @@ void AnalysisRun::Refill() {
 
 }  // namespace detail
 
+void TMPEGAudio::CloseFile() {
+  openFile_.reset();
+  openFileWritable_ = false;
+  openFileEndsWithTag_.reset();
+}
+
 std::int32_t TMPEGAudio::Analyse() {
+  CloseFile();
   std::string source = data_.FileName;
   ResetData();
   data_.FileName = platform::FullPath(source);

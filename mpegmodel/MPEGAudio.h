@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,9 @@ namespace mpeg {
 
 namespace detail {
 class AnalysisRun;
+}
+namespace platform {
+class File;
 }
 
 // Answers of the open-error handler, as the Cancel/Retry/Ignore message box gives them.
@@ -48,6 +52,12 @@ class TMPEGAudio {
   // it now is. A caller that drops the record after writing can spare it.
   bool AnalyseAfterWrite = true;
   OpenErrorHandler OnOpenError = OpenErrorDialog;
+  // Whether the analysis leaves the file open for what follows it (reading its ID3v2 tag, a
+  // write), so that each file is opened once. With OpenForWriting it opens the file for writing,
+  // under the writer's lock, for a SaveTag or StripTag to follow; a file that cannot be opened so
+  // is analysed all the same, and the write then fails as it would have.
+  bool KeepFileOpen = false;
+  bool OpenForWriting = false;
   std::string TextTemplate;
 
   const TAudioData& Data() const { return data_; }
@@ -62,6 +72,10 @@ class TMPEGAudio {
   std::int64_t FileSize() const { return fileSize_; }
   // Its last modification as the last analysis found it, seconds since the epoch; -1 unknown.
   std::int64_t FileModified() const { return fileModified_; }
+  // The file the last analysis left open (KeepFileOpen), nullptr when none; a copy of the
+  // record shares it. The next analysis, a write, or CloseFile closes it.
+  platform::File* OpenFile() const { return openFile_.get(); }
+  void CloseFile();
   AnalysisFault LastFault() const { return lastFault_; }
   int LastErrorNumber() const { return lastErrorNumber_; }  // 0 when no call failed
 
@@ -109,6 +123,10 @@ class TMPEGAudio {
 
   void RefreshDisplayText();
   std::size_t CommentRoom() const;
+  // The file for SaveTag or StripTag: the one the analysis left open for writing, or the file
+  // opened anew. 0, -1 when no file exists, or the error number of opening it.
+  std::int32_t OpenForWrite(std::shared_ptr<platform::File>& file,
+                            std::optional<bool>& endsWithTag);
   // Every operation that changes the data outside the frame decoder counts here, so that the
   // analysis knows whether its refill after a rejected candidate may stay cheap.
   void MarkChanged() { ++changeCount_; }
@@ -122,6 +140,10 @@ class TMPEGAudio {
   TAudioData data_;
   // The tag as the last analysis read it: SaveTag keeps the bytes of the places not changed.
   std::optional<TagImage> tagRead_;
+  std::shared_ptr<platform::File> openFile_;
+  bool openFileWritable_ = false;
+  // Whether the open file ends with a tag, as the analysis read it; unset when it did not look.
+  std::optional<bool> openFileEndsWithTag_;
   std::int64_t fileSize_ = 0;
   std::int64_t fileModified_ = -1;
   AnalysisFault lastFault_ = AnalysisFault::kNone;

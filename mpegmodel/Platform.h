@@ -47,6 +47,11 @@ class File {
     (void)modifiedNs;
     return true;
   }
+  // A file opened for writing holds a lock against other writers until it closes. One that
+  // waits for its write while other files are opened gives it up, and takes it again before
+  // writing (0 or the error number). Default: there is no lock.
+  virtual void ReleaseLock() {}
+  virtual int TakeLock() { return 0; }
   // The file's identity and state now; false when unknown (errno set).
   virtual bool Stamp(FileStamp& stamp) {
     stamp = FileStamp{};

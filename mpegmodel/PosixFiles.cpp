@@ -44,12 +44,21 @@ int NotRegularError(mode_t mode) {
   return S_ISDIR(mode) ? EISDIR : EINVAL;
 }
 
+// Two processes never interleave on one file: the lock lasts until the file is closed, so
+// what is decided after reading it (append or overwrite) is decided under it.
+int Lock(int fd) {
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
 // Reads and writes at a position of its own (pread/pwrite), so that moving costs no call.
 // Size and date come from the status taken when the file was opened, until a write or a cut
 // makes it stale.
 class PosixFile final : public File {
  public:
-  PosixFile(int fd, const struct stat& info) : fd_(fd), info_(info) {}
+  PosixFile(int fd, const struct stat& info, bool locked) : fd_(fd), info_(info), locked_(locked) {}
   ~PosixFile() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -119,12 +128,27 @@ class PosixFile final : public File {
     return ::futimens(fd_, times) == 0;
   }
 
+  void ReleaseLock() override {
+    if (locked_ && ::flock(fd_, LOCK_UN) == 0) locked_ = false;
+  }
+  int TakeLock() override {
+    if (locked_) return 0;
+    const int error = Lock(fd_);
+    locked_ = error == 0;
+    stale_ = true;  // another writer may have come in between
+    return error;
+  }
+
   bool Stamp(FileStamp& stamp) override {
     // The status taken as the file was opened (under its lock, for a writer) serves the first
     // ask; later ones are asked anew, as another process may have changed the file since.
     if (!opened_) stale_ = true;
     opened_ = false;
     if (!Status()) return false;
+    if (info_.st_nlink == 0) {
+      errno = ENOENT;  // held open, but gone from its folder (removed, or replaced by a rename)
+      return false;
+    }
     stamp = StampOf(info_);
     return true;
   }
@@ -145,6 +169,7 @@ class PosixFile final : public File {
 
   int fd_;
   struct stat info_;
+  bool locked_;
   bool stale_ = false;
   bool opened_ = true;  // no stamp was asked for yet
   std::int64_t position_ = 0;
@@ -192,16 +217,7 @@ class PosixFileSystem final : public FileSystem {
       return nullptr;
     }
     if (!writable) lastRead_ = {path, StampOf(info)};
-    return std::make_unique<PosixFile>(fd, info);
-  }
-
-  // Two processes never interleave on one file: the lock lasts until the file is closed, so
-  // what is decided after reading it (append or overwrite) is decided under it.
-  static int Lock(int fd) {
-    while (::flock(fd, LOCK_EX) != 0) {
-      if (errno != EINTR) return errno;
-    }
-    return 0;
+    return std::make_unique<PosixFile>(fd, info, writable);
   }
 
   // A file that is not the one this thread last analysed under the same path is refused.

@@ -1,4 +1,6 @@
 #include <cerrno>
+#include <memory>
+#include <optional>
 
 #include "Id3v1.h"
 #include "IoError.h"
@@ -25,8 +27,11 @@ std::int64_t SizeOf(platform::File& file, const std::string& path) {
 }
 
 // Whether the file ends with a tag: longer than 128 bytes, its last 128 beginning with "TAG".
-bool EndsWithTag(platform::File& file, std::int64_t size, const std::string& path) {
+// `known`: the analysis's answer, for a file held under the writer's lock since it looked.
+bool EndsWithTag(platform::File& file, std::int64_t size, const std::string& path,
+                 std::optional<bool> known) {
   if (size <= kTagLength) return false;
+  if (known) return *known;
   TagImage last;
   errno = 0;
   if (!file.Seek(size - kTagLength)) Fail(path, errno);
@@ -41,9 +46,10 @@ void CloseOrFail(platform::File& file, const std::string& path) {
 
 // Writes the image over the file's tag, or after its end when it has none. An append that
 // fails is cut back off, so the file keeps its old length.
-void WriteTag(platform::File& file, const TagImage& image, const std::string& path) {
+void WriteTag(platform::File& file, const TagImage& image, const std::string& path,
+              std::optional<bool> endsWithTag) {
   const std::int64_t size = SizeOf(file, path);
-  const std::int64_t at = EndsWithTag(file, size, path) ? size - kTagLength : size;
+  const std::int64_t at = EndsWithTag(file, size, path, endsWithTag) ? size - kTagLength : size;
   errno = 0;
   if (!file.Seek(at)) Fail(path, errno);
   if (file.Write(image.data(), kTagLength) != kTagLength) {
@@ -54,9 +60,9 @@ void WriteTag(platform::File& file, const TagImage& image, const std::string& pa
   CloseOrFail(file, path);
 }
 
-void CutTag(platform::File& file, const std::string& path) {
+void CutTag(platform::File& file, const std::string& path, std::optional<bool> endsWithTag) {
   const std::int64_t size = SizeOf(file, path);
-  if (EndsWithTag(file, size, path)) {
+  if (EndsWithTag(file, size, path, endsWithTag)) {
     errno = 0;
     if (!file.Truncate(size - kTagLength)) Fail(path, errno);
   }
@@ -65,9 +71,31 @@ void CutTag(platform::File& file, const std::string& path) {
 
 }  // namespace
 
+std::int32_t TMPEGAudio::OpenForWrite(std::shared_ptr<platform::File>& file,
+                                      std::optional<bool>& endsWithTag) {
+  std::shared_ptr<platform::File> kept = std::move(openFile_);
+  const bool held = kept != nullptr && openFileWritable_ && kept.use_count() == 1;
+  endsWithTag = held ? openFileEndsWithTag_ : std::nullopt;
+  CloseFile();
+  if (held) {
+    // The analysis's own file, under the writer's lock since: the one to write, as it was read.
+    file = std::move(kept);
+    return 0;
+  }
+  kept.reset();
+  if (!platform::Files().Exists(data_.FileName)) return -1;
+  int error = 0;
+  file = platform::Files().Open(data_.FileName, true, error);
+  if (!file) return error != 0 ? error : EIO;
+  return 0;
+}
+
 std::int32_t TMPEGAudio::SaveTag() {
   const std::string path = data_.FileName;
-  if (!platform::Files().Exists(path)) return -1;
+  std::shared_ptr<platform::File> file;
+  std::optional<bool> endsWithTag;
+  const std::int32_t result = OpenForWrite(file, endsWithTag);
+  if (result == -1) return -1;
 
   // The no-tag marker is what the record shows, never what a file should hold.
   TAudioData fields = data_;
@@ -77,28 +105,18 @@ std::int32_t TMPEGAudio::SaveTag() {
   }
   const TagImage image = BuildTagImage(fields, tagRead_ ? &*tagRead_ : nullptr);
 
-  std::int32_t result = 0;
-  int error = 0;
-  if (const auto file = platform::Files().Open(path, true, error)) {
-    WriteTag(*file, image, path);
-  } else {
-    result = error != 0 ? error : EIO;
-  }
+  if (file) WriteTag(*file, image, path, endsWithTag);
   if (AnalyseAfterWrite) Analyse();
   return result;
 }
 
 std::int32_t TMPEGAudio::StripTag() {
   const std::string path = data_.FileName;
-  if (!platform::Files().Exists(path)) return -1;
-
-  std::int32_t result = 0;
-  int error = 0;
-  if (const auto file = platform::Files().Open(path, true, error)) {
-    CutTag(*file, path);
-  } else {
-    result = error != 0 ? error : EIO;
-  }
+  std::shared_ptr<platform::File> file;
+  std::optional<bool> endsWithTag;
+  const std::int32_t result = OpenForWrite(file, endsWithTag);
+  if (result == -1) return -1;
+  if (file) CutTag(*file, path, endsWithTag);
   if (AnalyseAfterWrite) Analyse();
   return result;
 }

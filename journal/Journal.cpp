@@ -102,11 +102,11 @@ void Journal::DropBatch() {
 }
 
 void Journal::Done(std::vector<Change> changes) {
-  for (Change& change : changes) doneMarks_.push_back(std::move(change));
+  for (const Change& change : changes) doneMarks_.push_back({command_, change.id, change.after});
 }
 
 void Journal::WriteDoneMarks() {
-  for (const Change& change : doneMarks_) store_->MarkDone(change);
+  store_->MarkDone(doneMarks_);
 }
 
 void Journal::FinishCommand() {

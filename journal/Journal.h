@@ -70,7 +70,7 @@ class Journal {
   bool batchOpen_ = false;
   bool commandInBatch_ = false;  // the command's row was written in the batch under way
   std::unique_ptr<CommandLock> lock_;
-  std::vector<Change> doneMarks_;  // changes made, not yet marked so in the store
+  std::vector<Store::DoneMark> doneMarks_;  // changes made, not yet marked so in the store
 };
 
 }  // namespace journal

@@ -31,6 +31,10 @@ CREATE TABLE IF NOT EXISTS changes(
   after_size INTEGER, after_modified INTEGER,
   temp_path BLOB);
 CREATE INDEX IF NOT EXISTS changes_of_command ON changes(command);
+CREATE TABLE IF NOT EXISTS marks(
+  command INTEGER NOT NULL REFERENCES commands(id) ON DELETE CASCADE,
+  made BLOB NOT NULL);
+CREATE INDEX IF NOT EXISTS marks_of_command ON marks(command);
 )sql";
 
 // One use of a statement the store keeps prepared, its values bound by position from 1. It
@@ -245,12 +249,27 @@ void Store::AddChange(std::int64_t command, Change& change) {
   change.id = sqlite3_last_insert_rowid(db_);
 }
 
-void Store::MarkDone(const Change& change) {
-  Statement update(
-      db_,
-      Prepared("UPDATE changes SET done = 1, after_size = ?, after_modified = ? WHERE id = ?"));
-  update.Bind(change.after.size).Bind(change.after.modifiedNs).Bind(change.id);
-  update.Step();
+// The marks of a batch go into one row per command: for each change made, its id and the size
+// and modification time it left its file with, as three 64-bit numbers, least significant byte
+// first. Marking each change's own row would cost an update of a row with all its bytes.
+void Store::MarkDone(const std::vector<DoneMark>& marks) {
+  for (std::size_t first = 0; first < marks.size();) {
+    std::size_t end = first;
+    std::string made;
+    while (end < marks.size() && marks[end].command == marks[first].command) {
+      const DoneMark& mark = marks[end++];
+      for (const std::int64_t value : {mark.change, mark.after.size, mark.after.modifiedNs}) {
+        for (int shift = 0; shift < 64; shift += 8) {
+          made.push_back(static_cast<char>(static_cast<std::uint64_t>(value) >> shift & 0xFF));
+        }
+      }
+    }
+    if (!inTransaction_) Durable(true);
+    Statement insert(db_, Prepared("INSERT INTO marks(command, made) VALUES(?, ?)"));
+    insert.Bind(marks[first].command).BindBlob(made);
+    insert.Step();
+    first = end;
+  }
 }
 
 std::vector<CommandSummary> Store::Commands(std::size_t newestCount) {
@@ -305,7 +324,36 @@ std::vector<Change> Store::Changes(std::int64_t command) {
     change.temporaryPath = select.Bytes(15);
     out.push_back(std::move(change));
   }
+  ApplyMarks(command, out);
   return out;
+}
+
+void Store::ApplyMarks(std::int64_t command, std::vector<Change>& changes) {
+  std::unordered_map<std::int64_t, Change*> byId;
+  for (Change& change : changes) byId.emplace(change.id, &change);
+  Statement select(db_, Prepared("SELECT made FROM marks WHERE command = ?"));
+  select.Bind(command);
+  constexpr std::size_t kMarkSize = 24;
+  while (select.Step()) {
+    const std::string made = select.Bytes(0);
+    for (std::size_t at = 0; at + kMarkSize <= made.size(); at += kMarkSize) {
+      std::int64_t value[3];
+      for (int i = 0; i < 3; ++i) {
+        std::uint64_t v = 0;
+        for (int byte = 7; byte >= 0; --byte) {
+          v = v << 8 |
+              static_cast<unsigned char>(made[at + static_cast<std::size_t>(i * 8 + byte)]);
+        }
+        value[i] = static_cast<std::int64_t>(v);
+      }
+      const auto it = byId.find(value[0]);
+      if (it == byId.end()) continue;
+      it->second->done = true;
+      it->second->after = it->second->before;
+      it->second->after.size = value[1];
+      it->second->after.modifiedNs = value[2];
+    }
+  }
 }
 
 void Store::Prune(std::size_t commands, std::int64_t bytes) {

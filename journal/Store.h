@@ -34,8 +34,14 @@ class Store {
   std::int64_t AddCommand(const std::string& name, const std::string& lock);
   void SetState(std::int64_t command, CommandSummary::State state);
   void AddChange(std::int64_t command, Change& change);
-  // A lost mark only means the change is checked again.
-  void MarkDone(const Change& change);
+  // Changes made, and how each left its file. A lost mark only means the change is checked
+  // again.
+  struct DoneMark {
+    std::int64_t command = 0;
+    std::int64_t change = 0;
+    mpeg::platform::FileStamp after;
+  };
+  void MarkDone(const std::vector<DoneMark>& marks);
 
   std::vector<CommandSummary> Commands(std::size_t newestCount);
   std::optional<CommandSummary> Command(std::int64_t id);
@@ -51,6 +57,8 @@ class Store {
   void Execute(const char* sql);
   void Durable(bool on);
   void Upgrade();
+  // Sets what the marks of the command say on its changes.
+  void ApplyMarks(std::int64_t command, std::vector<Change>& changes);
   // The statement for `sql`, prepared on first use and kept for the connection's life; `sql`
   // is known by its address, so it must be a text that lives as long (a literal, a static).
   sqlite3_stmt* Prepared(const char* sql);

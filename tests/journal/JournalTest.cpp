@@ -2,6 +2,8 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+
 #include "MpegBytes.h"
 #include "ScratchFiles.h"
 #include "TagBytes.h"
@@ -144,6 +146,79 @@ TEST_F(JournalTest, EveryWriteOfTheModelIsRecordedAndUndoneAsOneCommand) {
   EXPECT_EQ(ReadFile(b), before[1]);
   EXPECT_FALSE(testsupport::FileExists(dir.File("c.mp3")));
   EXPECT_EQ(journal.Command(last->id)->state, CommandSummary::State::kReverted);
+}
+
+// A writer keeps each file open from its analysis to the batch's write. The same file met
+// again in one batch is opened again without waiting on itself, gets the last title, and the
+// command's marks tell how it was left.
+TEST_F(JournalTest, FilesKeptOpenForTheBatchCanBeOpenedAgainAndAreMarkedDone) {
+  const std::string a = Tagged("a.mp3", "Old");
+  const std::string before = ReadFile(a);
+  Installation installation(state.File("journal"));
+  ASSERT_TRUE(installation.Error().empty()) << installation.Error();
+  {
+    const mpeg::platform::CommandScope command("set");
+    mpeg::TMPEGAudio audio;
+    audio.OnOpenError = nullptr;
+    audio.KeepFileOpen = true;
+    audio.OpenForWriting = true;
+    const std::pair<std::string, std::string> writes[] = {{a, "One"}, {a, "Two"}, {a, "Three"}};
+    for (const auto& [path, title] : writes) {
+      audio.AssignFileName(path);
+      ASSERT_TRUE(audio.IsValid());
+      ASSERT_NE(audio.OpenFile(), nullptr);
+      audio.SetTitle(title);
+      ASSERT_EQ(audio.SaveTag(), 0);
+    }
+  }
+  EXPECT_EQ(ReadFile(a).substr(before.size() - 125, 5), "Three");
+  Journal& journal = *installation.Get();
+  const std::optional<CommandSummary> last = journal.LastFinished();
+  ASSERT_TRUE(last.has_value());
+  struct stat now {};
+  ASSERT_EQ(::stat(a.c_str(), &now), 0);
+  std::string error;
+  const auto store = Store::Open(state.File("journal") + "/journal.sqlite", error);
+  ASSERT_NE(store, nullptr) << error;
+  const std::vector<Change> changes = store->Changes(last->id);
+  ASSERT_EQ(changes.size(), 3u);
+  EXPECT_TRUE(changes.back().done);
+  EXPECT_EQ(changes.back().after.size, now.st_size);
+  EXPECT_EQ(changes.back().after.modifiedNs,
+            static_cast<std::int64_t>(now.st_mtim.tv_sec) * 1000000000 + now.st_mtim.tv_nsec);
+
+  const std::vector<FileOutcome> undone = journal.Undo(last->id, installation.Inner());
+  ASSERT_EQ(undone.size(), 1u);
+  EXPECT_TRUE(undone[0].reverted);
+  EXPECT_EQ(ReadFile(a), before);
+}
+
+// Between its analysis and the batch's write, another file took the file's name: the change is
+// not made to the file held open (nobody would see it), and the failure is told.
+TEST_F(JournalTest, AFileReplacedWhileItsBatchWaitsIsNotWrittenAndItsFailureIsTold) {
+  const std::string a = Tagged("a.mp3", "Old");
+  const std::string other = Tagged("other.mp3", "Other");
+  const std::string replacement = ReadFile(other);
+  Installation installation(state.File("journal"));
+  ASSERT_TRUE(installation.Error().empty()) << installation.Error();
+  std::vector<std::pair<std::string, int>> failures;
+  installation.OnFailure(
+      [&failures](const std::string& path, int error) { failures.emplace_back(path, error); });
+  {
+    const mpeg::platform::CommandScope command("set");
+    mpeg::TMPEGAudio audio;
+    audio.OnOpenError = nullptr;
+    audio.KeepFileOpen = true;
+    audio.OpenForWriting = true;
+    audio.AssignFileName(a);
+    audio.SetTitle("New");
+    ASSERT_EQ(audio.SaveTag(), 0);
+    ASSERT_EQ(::rename(other.c_str(), a.c_str()), 0);
+  }
+  EXPECT_EQ(ReadFile(a), replacement);
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].first, a);
+  EXPECT_EQ(failures[0].second, ENOENT);
 }
 
 TEST_F(JournalTest, WithoutAJournalChangesAreRefusedAndReadsStillWork) {

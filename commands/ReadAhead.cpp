@@ -4,6 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
+
+#include "mpegmodel/Id3v2Header.h"
+
 namespace cmds {
 
 namespace {
@@ -13,6 +17,9 @@ constexpr std::size_t kFewFiles = 16;
 constexpr off_t kHeadBytes = 4096;
 constexpr off_t kTagBytes = 128;
 
+// Reads the file's first bytes itself, so that the helpers wait on the disk together, and asks
+// the kernel for the others the analysis reads: the last 128 and, after a leading ID3v2 tag
+// (a picture may make it large), where the audio begins.
 bool Prefetch(const std::string& path) {
   // Like the analysis, never open what is no regular file: opening a device can act on it.
   struct stat info {};
@@ -22,7 +29,12 @@ bool Prefetch(const std::string& path) {
   if (fd < 0) return false;
   const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   if (regular) {
-    posix_fadvise(fd, 0, kHeadBytes, POSIX_FADV_WILLNEED);
+    std::uint8_t head[kHeadBytes];
+    const ssize_t got = pread(fd, head, sizeof head, 0);
+    if (got >= mpeg::kId3v2HeaderSize) {
+      const std::int64_t audio = mpeg::Id3v2TagLength(head, info.st_size);
+      if (audio > got) posix_fadvise(fd, audio, kHeadBytes, POSIX_FADV_WILLNEED);
+    }
     if (info.st_size > kHeadBytes) {
       posix_fadvise(fd, info.st_size - kTagBytes, kTagBytes, POSIX_FADV_WILLNEED);
     }

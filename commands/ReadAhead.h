@@ -12,18 +12,16 @@
 namespace cmds {
 
 // On a cold cache every file waits on the disk in turn. Helper threads go ahead of the command
-// through its files, asking the kernel for the bytes the analysis will read first (the first
-// 4 KiB and the last 128), so that the disk works on several files at once. They read nothing
-// themselves and change no order: the command still takes the files one by one. On a warm
-// cache they would only double the system calls, so they start once a few files in a row have
-// kept the command waiting.
+// through its files, reading the first 4 KiB of each and asking the kernel for the other bytes
+// the analysis will read, so that the disk works on several files at once. They change no
+// order: the command still takes the files one by one. On a warm cache they would only double
+// the system calls, so they start once a few files in a row have kept the command waiting.
 class ReadAhead {
  public:
-  // A file that takes longer than `slowFile` from one Reached to the next counts as waiting: a
-  // seek on a USB stick or a hard disk, not a fast disk, which gains nothing, nor a warm file
-  // whose ID3v2 tag takes a while to read, where the helpers would only compete.
+  // A file that takes longer than `slowFile` from one Reached to the next counts as waiting:
+  // a warm file takes a few tens of microseconds, even with an ID3v2 tag to read.
   explicit ReadAhead(const std::vector<std::string>& files,
-                     std::chrono::microseconds slowFile = std::chrono::milliseconds(1));
+                     std::chrono::microseconds slowFile = std::chrono::microseconds(60));
   ~ReadAhead();
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
@@ -31,13 +29,13 @@ class ReadAhead {
   // The command starts on file `index`: the helpers may go up to kWindow files further.
   void Reached(std::size_t index);
 
-  // Files the helpers asked the kernel for.
+  // Files the helpers read ahead.
   std::size_t Prefetched() const { return prefetched_; }
 
  private:
   static constexpr std::size_t kWindow = 64;
-  // Asking for a file's bytes costs about as long as analysing it once they are there: one
-  // helper alone would hardly keep ahead. Each takes every kHelpers-th file.
+  // A helper waits on the disk for most of each file: one alone would hardly keep ahead. Each
+  // takes every kHelpers-th file.
   static constexpr std::size_t kHelpers = 4;
   // Slow files in a row before the helpers start: one alone may be the machine's doing.
   static constexpr int kSlowInARow = 4;

@@ -9,6 +9,7 @@
 #include "FormatSniff.h"
 #include "FrameHeader.h"
 #include "Id3v1.h"
+#include "Id3v2Header.h"
 #include "Latin1.h"
 #include "MPEGAudio.h"
 #include "Platform.h"
@@ -30,22 +31,12 @@ std::int64_t XingPlace(std::uint8_t version, std::uint8_t mode) {
   return mono ? 13 : 21;
 }
 
-// The length of a leading ID3v2 tag, header, body and footer; 0 when the file does not begin
-// with one or when its size runs past the end of the file.
+// The length of a leading ID3v2 tag (see Id3v2TagLength).
 std::int64_t Id3v2Length(BlockReader& reader, std::int64_t size) {
-  constexpr std::int64_t kHeaderSize = 10;
-  if (size < kHeaderSize) return 0;
-  std::uint8_t header[kHeaderSize];
-  for (std::int64_t i = 0; i < kHeaderSize; ++i) header[i] = reader.ByteAt(i);
-  if (std::memcmp(header, "ID3", 3) != 0 || header[3] == 0xFF || header[4] == 0xFF) return 0;
-  std::int64_t body = 0;
-  for (int i = 6; i < 10; ++i) {
-    if (header[i] >= 0x80) return 0;  // syncsafe: seven bits a byte
-    body = body << 7 | header[i];
-  }
-  const bool hasFooter = (header[5] & 0x10) != 0;
-  const std::int64_t total = kHeaderSize + body + (hasFooter ? kHeaderSize : 0);
-  return total <= size ? total : 0;
+  if (size < kId3v2HeaderSize) return 0;
+  std::uint8_t header[kId3v2HeaderSize];
+  for (std::int64_t i = 0; i < kId3v2HeaderSize; ++i) header[i] = reader.ByteAt(i);
+  return Id3v2TagLength(header, size);
 }
 
 // Version, layer and sample rate: what the frames of one stream share.

@@ -121,31 +121,46 @@ const TTemplateItem& NoOptions() {
 }
 
 // One expansion: the registry, the record and the list context it renders, and the template
-// macros it is inside of, which catch a template that reaches itself again.
+// macros it is inside of, which catch a template that reaches itself again. Every value is
+// appended to the one output text.
 class TemplateExpander {
  public:
   TemplateExpander(const TMacroDefinitions& registry, const TMPEGAudio* record,
-                   const TMacroListContext* listContext)
-      : registry_(registry), record_(record), listContext_(listContext) {}
+                   const TMacroListContext* listContext, const TMacroTemplate* root)
+      : registry_(registry), record_(record), listContext_(listContext), root_(root) {}
 
-  std::string Template(const TMacroTemplate& tmpl) {
-    std::string out;
-    for (const TMacroTemplate::Piece& piece : tmpl.Pieces()) {
+  void Template(const std::vector<TMacroTemplate::Piece>& pieces, std::size_t unclosedAt,
+                std::string& out) {
+    // A list's document format protects itself from the values of its outermost items; the
+    // items inside a template macro are escaped once, as part of that macro's value.
+    const bool escape =
+        active_.empty() && listContext_ != nullptr && listContext_->Escape != nullptr;
+    for (const TMacroTemplate::Piece& piece : pieces) {
       out += piece.Literal;
-      if (piece.HasItem) out += Escaped(Item(piece.Item));
+      if (!piece.HasItem) continue;
+      if (escape) {
+        std::string value;
+        Item(piece.Item, value);
+        out += listContext_->Escape(value);
+      } else {
+        Item(piece.Item, out);
+      }
     }
-    if (tmpl.UnclosedAt() != 0) out += kNoEndError;  // the rest of the template is dropped
-    return out;
+    if (unclosedAt != 0) out += kNoEndError;  // the rest of the template is dropped
   }
 
-  std::string Item(const TTemplateItem& read) {
-    if (read.Name.empty()) return std::string(1, registry_.Delimiter);
+  void Item(const TTemplateItem& read, std::string& out) {
+    if (read.Name.empty()) {
+      out += registry_.Delimiter;
+      return;
+    }
 
     ItemValue item;
     if (read.Special) {
       item = *SpecialItem(read.Name);
     } else if (!MacroValue(read, item)) {
-      return item.Value;
+      out += item.Value;
+      return;
     }
     // An item left as written gives no option.
     const TTemplateItem& options = item.OptionsRead ? read : NoOptions();
@@ -157,32 +172,29 @@ class TemplateExpander {
       align = item.DefaultAlign;
       width = 0;
     }
-    std::string value =
+    const std::string value =
         ApplyCase(std::move(item.Value), options.Case != 0 ? options.Case : item.DefaultCase);
-    if (width < 0) return value;
+    if (width < 0) {
+      out += value;
+      return;
+    }
     if (width == 0) width = item.DefaultWidth;
     switch (align) {
       case 'L':
-        return AlignLeft(value, width, options.Fill);
+        AppendAligned(out, value, width, options.Fill, Alignment::kLeft);
+        break;
       case 'R':
-        return AlignRight(value, width, options.Fill);
+        AppendAligned(out, value, width, options.Fill, Alignment::kRight);
+        break;
       case 'C':
-        return AlignCentre(value, width, options.Fill);
+        AppendAligned(out, value, width, options.Fill, Alignment::kCentre);
+        break;
       default:
-        return value;
+        out += value;
     }
   }
 
  private:
-  // A list's document format protects itself from the values of its outermost items; the
-  // items inside a template macro are escaped once, as part of that macro's value.
-  std::string Escaped(std::string value) const {
-    if (!active_.empty() || listContext_ == nullptr || listContext_->Escape == nullptr) {
-      return value;
-    }
-    return listContext_->Escape(value);
-  }
-
   // Fills `item` from the registry. False when the value is final and takes no options
   // (a template macro that loops).
   bool MacroValue(const TTemplateItem& read, ItemValue& item) {
@@ -236,7 +248,15 @@ class TemplateExpander {
       return false;
     }
     active_.push_back(index);
-    item.Value = Template(TMacroTemplate(macro.Template, registry_));
+    if (const TMacroTemplate::Text* text = root_ == nullptr ? nullptr : root_->Reached(index)) {
+      Template(text->Pieces, text->UnclosedAt, item.Value);
+    } else {
+      // An item expanded on its own has no template that read the macro's text beforehand.
+      const TMacroTemplate own(macro.Template, registry_);
+      const TMacroTemplate* outer = std::exchange(root_, &own);
+      Template(own.Pieces(), own.UnclosedAt(), item.Value);
+      root_ = outer;
+    }
     active_.pop_back();
     return true;
   }
@@ -244,8 +264,49 @@ class TemplateExpander {
   const TMacroDefinitions& registry_;
   const TMPEGAudio* record_;
   const TMacroListContext* listContext_;
+  const TMacroTemplate* root_;
   std::vector<int> active_;
 };
+
+// A template text split into literal text and items.
+TMacroTemplate::Text ReadText(const std::string& tmpl, const TMacroDefinitions& registry) {
+  TMacroTemplate::Text text;
+  const char delimiter = registry.Delimiter;
+  std::string literal;
+  std::size_t pos = 0;
+  while (pos < tmpl.size()) {
+    const auto start = tmpl.find(delimiter, pos);
+    if (start == std::string::npos) {
+      literal.append(tmpl, pos, std::string::npos);
+      break;
+    }
+    literal.append(tmpl, pos, start - pos);
+    const auto end = tmpl.find(delimiter, start + 1);
+    if (end == std::string::npos) {
+      text.UnclosedAt = Utf8Length(std::string_view(tmpl).substr(0, start)) + 1;
+      break;
+    }
+    text.Pieces.push_back(TMacroTemplate::Piece{
+        std::move(literal), true, ReadItem(tmpl.substr(start + 1, end - start - 1), registry)});
+    literal.clear();
+    pos = end + 1;
+  }
+  if (!literal.empty()) text.Pieces.push_back(TMacroTemplate::Piece{std::move(literal), false, {}});
+  return text;
+}
+
+// The template macros that the items of `text` name.
+std::vector<int> TemplateMacros(const TMacroTemplate::Text& text,
+                                const TMacroDefinitions& registry) {
+  std::vector<int> indexes;
+  for (const TMacroTemplate::Piece& piece : text.Pieces) {
+    const int index = piece.Item.MacroIndex;
+    if (piece.HasItem && index >= 0 && registry.Items(index).Kind == TMacroKind::mkTemplate) {
+      indexes.push_back(index);
+    }
+  }
+  return indexes;
+}
 
 }  // namespace
 
@@ -266,33 +327,38 @@ TTemplateItem ReadItem(const std::string& inner, const TMacroDefinitions& regist
 }
 
 TMacroTemplate::TMacroTemplate(const std::string& tmpl, const TMacroDefinitions& registry)
-    : registry_(&registry) {
-  const char delimiter = registry.Delimiter;
-  std::string literal;
-  std::size_t pos = 0;
-  while (pos < tmpl.size()) {
-    const auto start = tmpl.find(delimiter, pos);
-    if (start == std::string::npos) {
-      literal.append(tmpl, pos, std::string::npos);
-      break;
+    : registry_(&registry), text_(ReadText(tmpl, registry)) {
+  const auto read = [this, &registry](const std::vector<int>& indexes) {
+    for (const int index : indexes) {
+      if (Reached(index) == nullptr) {
+        reached_.emplace_back(index, ReadText(registry.Items(index).Template, registry));
+      }
     }
-    literal.append(tmpl, pos, start - pos);
-    const auto end = tmpl.find(delimiter, start + 1);
-    if (end == std::string::npos) {
-      unclosedAt_ = Utf8Length(std::string_view(tmpl).substr(0, start)) + 1;
-      break;
-    }
-    pieces_.push_back(Piece{std::move(literal), true,
-                            ReadItem(tmpl.substr(start + 1, end - start - 1), registry)});
-    literal.clear();
-    pos = end + 1;
+  };
+  read(TemplateMacros(text_, registry));
+  for (std::size_t i = 0; i < reached_.size(); ++i) {
+    read(TemplateMacros(reached_[i].second, registry));
   }
-  if (!literal.empty()) pieces_.push_back(Piece{std::move(literal), false, {}});
+}
+
+const TMacroTemplate::Text* TMacroTemplate::Reached(int macroIndex) const {
+  for (const auto& [index, text] : reached_) {
+    if (index == macroIndex) return &text;
+  }
+  return nullptr;
 }
 
 std::string TMacroTemplate::Expand(const TMPEGAudio* record,
                                    const TMacroListContext* listContext) const {
-  return TemplateExpander(*registry_, record, listContext).Template(*this);
+  std::string out;
+  ExpandInto(out, record, listContext);
+  return out;
+}
+
+void TMacroTemplate::ExpandInto(std::string& out, const TMPEGAudio* record,
+                                const TMacroListContext* listContext) const {
+  TemplateExpander(*registry_, record, listContext, this)
+      .Template(text_.Pieces, text_.UnclosedAt, out);
 }
 
 std::string TMacroDefinitions::ExpandTemplate(const std::string& tmpl, const TMPEGAudio* record,
@@ -304,7 +370,9 @@ std::string TMacroDefinitions::ExpandTemplate(const std::string& tmpl, const TMP
 std::string ExpandItem(const std::string& itemText, const TMacroDefinitions& registry,
                        const TMPEGAudio* record, const TMacroListContext* listContext) {
   const std::string inner = itemText.size() >= 2 ? itemText.substr(1, itemText.size() - 2) : "";
-  return TemplateExpander(registry, record, listContext).Item(ReadItem(inner, registry));
+  std::string out;
+  TemplateExpander(registry, record, listContext, nullptr).Item(ReadItem(inner, registry), out);
+  return out;
 }
 
 bool IsSpecialItemName(const std::string& name) {

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "Platform.h"
@@ -33,11 +34,18 @@ std::string DropEmptyAndDotParts(const std::string& path) {
   return out;
 }
 
+// True when DropEmptyAndDotParts gives the path back as it is: every path made absolute once is
+// made absolute again, and a file name written out in full is the common case.
+bool HasNoEmptyOrDotPart(std::string_view path) {
+  return path.find("//") == std::string_view::npos && path.find("/./") == std::string_view::npos &&
+         !path.ends_with("/.");
+}
+
 }  // namespace
 
 std::string FullPath(const std::string& path) {
   if (path.empty()) return {};
-  if (path.front() == '/') return DropEmptyAndDotParts(path);
+  if (path.front() == '/') return HasNoEmptyOrDotPart(path) ? path : DropEmptyAndDotParts(path);
   std::error_code error;
   const std::string current = std::filesystem::current_path(error).string();
   if (error) return DropEmptyAndDotParts(path);

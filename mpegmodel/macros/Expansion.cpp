@@ -35,6 +35,7 @@ struct ItemValue {
   char DefaultAlign = 'L';
   char DefaultCase = 'N';
   bool OptionsRead = true;  // false when the item stays as written
+  bool Trim = false;        // a provider's value, used without its outer blanks
 };
 
 // The five fields of an item text, each trimmed; a missing field is empty. One pass over the
@@ -172,8 +173,13 @@ class TemplateExpander {
       align = item.DefaultAlign;
       width = 0;
     }
-    const std::string value =
-        ApplyCase(std::move(item.Value), options.Case != 0 ? options.Case : item.DefaultCase);
+    std::string_view value = item.Value;
+    if (item.Trim) value = TrimmedView(value);
+    std::string cased;
+    if (const char letter = options.Case != 0 ? options.Case : item.DefaultCase; letter != 'N') {
+      cased = ApplyCase(std::string(value), letter);
+      value = cased;
+    }
     if (width < 0) {
       out += value;
       return;
@@ -213,19 +219,22 @@ class TemplateExpander {
     switch (macro->Kind) {
       case TMacroKind::mkRecord:
         if (const auto provider = ProviderOf<RecordProvider>(macro->Provider)) {
-          item.Value = TrimBoth(provider(*record_));
+          item.Value = provider(*record_);
+          item.Trim = true;
           return true;
         }
         break;
       case TMacroKind::mkSystem:
         if (const auto provider = ProviderOf<SystemProvider>(macro->Provider)) {
-          item.Value = TrimBoth(provider());
+          item.Value = provider();
+          item.Trim = true;
           return true;
         }
         break;
       case TMacroKind::mkList:
         if (const auto provider = ProviderOf<ListProvider>(macro->Provider)) {
-          item.Value = TrimBoth(provider(*listContext_));
+          item.Value = provider(*listContext_);
+          item.Trim = true;
           return true;
         }
         break;

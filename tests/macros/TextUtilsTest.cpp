@@ -168,14 +168,15 @@ TEST(TextUtils, AlignmentFillsOrCutsToTheWidth) {
   };
   for (const Case& c : cases) {
     std::string result;
-    Alignment alignment = Alignment::kLeft;
     if (c.align == 'L') result = AlignLeft(c.text, c.width, c.fill);
-    if (c.align == 'R') result = AlignRight(c.text, c.width, c.fill), alignment = Alignment::kRight;
-    if (c.align == 'C')
-      result = AlignCentre(c.text, c.width, c.fill), alignment = Alignment::kCentre;
+    if (c.align == 'R') result = AlignRight(c.text, c.width, c.fill);
+    if (c.align == 'C') result = AlignCentre(c.text, c.width, c.fill);
     EXPECT_EQ(result, c.expected) << c.align << " «" << c.text << "» " << c.width;
     // Appended to a text, the same characters come after it.
     std::string appended = "\xC3\xA9 ";
+    const Alignment alignment = c.align == 'L'   ? Alignment::kLeft
+                                : c.align == 'R' ? Alignment::kRight
+                                                 : Alignment::kCentre;
     AppendAligned(appended, c.text, c.width, c.fill, alignment);
     EXPECT_EQ(appended, "\xC3\xA9 " + c.expected) << c.align << " «" << c.text << "» " << c.width;
   }

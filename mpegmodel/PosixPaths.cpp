@@ -37,8 +37,12 @@ std::string DropEmptyAndDotParts(const std::string& path) {
 // True when DropEmptyAndDotParts gives the path back as it is: every path made absolute once is
 // made absolute again, and a file name written out in full is the common case.
 bool HasNoEmptyOrDotPart(std::string_view path) {
-  return path.find("//") == std::string_view::npos && path.find("/./") == std::string_view::npos &&
-         !path.ends_with("/.");
+  for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+    if (path[i] != '/') continue;
+    const char next = path[i + 1];
+    if (next == '/' || (next == '.' && (i + 2 == path.size() || path[i + 2] == '/'))) return false;
+  }
+  return true;
 }
 
 }  // namespace

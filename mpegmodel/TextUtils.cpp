@@ -77,9 +77,10 @@ std::string TrimBoth(std::string text) {
 
 std::string_view TrimmedView(std::string_view text) {
   text = text.substr(0, text.find('\0'));
-  const auto last = text.find_last_not_of(' ');
-  if (last == std::string_view::npos) return text.substr(0, 0);
-  return text.substr(0, last + 1).substr(text.find_first_not_of(' '));
+  // Most values have no blank at either end: plain loops beat the general searches.
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  return text;
 }
 
 // The last character never opens a field: one separator at the very end adds none.

@@ -137,7 +137,7 @@ class TemplateExpander {
     const bool escape =
         active_.empty() && listContext_ != nullptr && listContext_->Escape != nullptr;
     for (const TMacroTemplate::Piece& piece : pieces) {
-      out += piece.Literal;
+      if (!piece.Literal.empty()) out += piece.Literal;
       if (!piece.HasItem) continue;
       if (escape) {
         std::string value;
@@ -205,7 +205,7 @@ class TemplateExpander {
   // (a template macro that loops).
   bool MacroValue(const TTemplateItem& read, ItemValue& item) {
     const int index = read.MacroIndex;
-    const TMacro* macro = index >= 0 ? &registry_.Items(index) : nullptr;
+    const TMacro* macro = read.Macro;
     if (macro == nullptr || (macro->Kind == TMacroKind::mkRecord && record_ == nullptr) ||
         (macro->Kind == TMacroKind::mkList && listContext_ == nullptr)) {
       const char delimiter = registry_.Delimiter;
@@ -328,6 +328,7 @@ TTemplateItem ReadItem(const std::string& inner, const TMacroDefinitions& regist
   if (item.Name.empty()) return item;
   item.Special = SpecialItem(item.Name).has_value();
   if (!item.Special) item.MacroIndex = registry.Find(item.Name);
+  if (item.MacroIndex >= 0) item.Macro = &registry.Items(item.MacroIndex);
   item.Align = OptionLetter(fields[1], "LRCT");
   item.Width = WidthOption(fields[2]);
   if (!fields[3].empty()) item.Fill = fields[3].substr(0, Utf8CharSize(fields[3], 0));

@@ -11,15 +11,16 @@ namespace mpeg {
 
 // One item of a template as read: its name, the macro it names and the options written.
 struct TTemplateItem {
-  std::string Inner;        // the text between the two delimiters
-  std::string WrittenName;  // the first field, trimmed
-  std::string Name;         // WrittenName upper-cased
-  int MacroIndex = -1;      // in the registry; -1 when no macro has the name
-  bool Special = false;     // a name the expansion knows before any lookup (IsSpecialItemName)
-  int Width = -1;           // -1: none or no integer
-  char Align = 0;           // L R C T; 0: none
-  std::string Fill = " ";   // one character
-  char Case = 0;            // N U L C F; 0: none
+  std::string Inner;              // the text between the two delimiters
+  std::string WrittenName;        // the first field, trimmed
+  std::string Name;               // WrittenName upper-cased
+  int MacroIndex = -1;            // in the registry; -1 when no macro has the name
+  const TMacro* Macro = nullptr;  // the registry's entry at MacroIndex
+  bool Special = false;    // a name the expansion knows before any lookup (IsSpecialItemName)
+  int Width = -1;          // -1: none or no integer
+  char Align = 0;          // L R C T; 0: none
+  std::string Fill = " ";  // one character
+  char Case = 0;           // N U L C F; 0: none
 };
 
 // A template read once and expanded for any number of records: the text is split into

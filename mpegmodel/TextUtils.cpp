@@ -136,7 +136,6 @@ void AppendAligned(std::string& out, std::string_view text, int width, std::stri
   const std::size_t front = alignment == Alignment::kLeft    ? 0
                             : alignment == Alignment::kRight ? padding
                                                              : padding / 2;
-  out.reserve(out.size() + bytes + padding * fill.size());
   pad(front);
   out.append(text.substr(0, bytes));
   pad(padding - front);

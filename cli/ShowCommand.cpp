@@ -62,6 +62,7 @@ int Show(const ShowOptions& options) {
   Reporter reporter(options.files.size());
   cmds::ReadAhead readAhead(options.files);
   AudioFile file;
+  std::string line;  // one buffer for every file's line
   for (std::size_t i = 0; i < options.files.size(); ++i) {
     const std::string& path = options.files[i];
     readAhead.Reached(i);
@@ -72,7 +73,9 @@ int Show(const ShowOptions& options) {
         reporter.Line(
             JsonRecordLine(audio, id3v2::ReadFile(audio.FileName(), audio.Id3v2Length())));
       } else {
-        reporter.Line(ToTerminalUtf8(tmpl.Expand(file.Record())));
+        line.clear();
+        tmpl.ExpandInto(line, &file.Record(), nullptr);
+        reporter.Line(ToTerminalUtf8(line));
       }
     }
     // A file without a frame is still shown: its facts are known, only the stream is not.

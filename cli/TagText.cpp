@@ -1,6 +1,7 @@
 #include "cli/TagText.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "mpegmodel/Latin1.h"
@@ -14,6 +15,26 @@ std::string Describe(unsigned char byte) {
   char hex[8];
   std::snprintf(hex, sizeof hex, "0x%02X", byte);
   return std::string("the byte ") + hex + ", which is not UTF-8";
+}
+
+// The bytes that may have to be escaped: controls but the tab, DEL, and the lead byte of
+// U+0080 to U+00BF (of which the C1 controls).
+constexpr std::array<bool, 256> kMayEscape = [] {
+  std::array<bool, 256> may{};
+  for (std::size_t byte = 0; byte < 0x20; ++byte) may[byte] = byte != '\t';
+  may[0x7F] = true;
+  may[0xC2] = true;
+  return may;
+}();
+
+// Position of the first byte that may have to be escaped; the size when there is none. Nearly
+// every text has none and is then copied whole.
+std::size_t FirstToEscape(std::string_view utf8, bool keepLineBreaks) {
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    if (kMayEscape[byte] && !(keepLineBreaks && (byte == '\n' || byte == '\r'))) return i;
+  }
+  return utf8.size();
 }
 
 }  // namespace
@@ -30,20 +51,15 @@ std::string ToTerminal(std::string_view latin1) {
 }
 
 std::string ToTerminalUtf8(std::string_view utf8) {
+  // A zero byte is one of the bytes that may be escaped.
+  if (FirstToEscape(utf8, true) == utf8.size()) return std::string(utf8);
   std::string text(utf8);
   std::replace(text.begin(), text.end(), '\0', ' ');
   return EscapeControls(text, true);
 }
 
 std::string EscapeControls(std::string_view utf8, bool keepLineBreaks) {
-  // Nearly every text has nothing to escape: it is copied whole, up to the first byte that may.
-  const auto mayEscape = [keepLineBreaks](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return (byte < 0x20 && byte != '\t' && !(keepLineBreaks && (byte == '\n' || byte == '\r'))) ||
-           byte == 0x7F || byte == 0xC2;
-  };
-  const std::size_t plain =
-      static_cast<std::size_t>(std::find_if(utf8.begin(), utf8.end(), mayEscape) - utf8.begin());
+  const std::size_t plain = FirstToEscape(utf8, keepLineBreaks);
   std::string out(utf8.substr(0, plain));
   if (plain == utf8.size()) return out;
   out.reserve(utf8.size() + 8);

@@ -1,5 +1,6 @@
 #include "Latin1.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -48,9 +49,13 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t pos, std::int32_t& cod
 }  // namespace
 
 std::string Latin1ToUtf8(std::string_view latin1) {
-  std::string out;
-  out.reserve(latin1.size());
-  for (const char ch : latin1) {
+  // Most tag texts are ASCII, which is the same in both.
+  const auto high = std::find_if(latin1.begin(), latin1.end(),
+                                 [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; });
+  std::string out(latin1.begin(), high);
+  if (high == latin1.end()) return out;
+  out.reserve(latin1.size() * 2);
+  for (const char ch : latin1.substr(out.size())) {
     const auto c = static_cast<unsigned char>(ch);
     if (c < 0x80) {
       out += ch;
@@ -85,9 +90,17 @@ std::size_t Utf8Length(std::string_view utf8) {
 }
 
 std::string Utf8Left(std::string_view utf8, std::size_t count) {
+  std::size_t characters = 0;
+  return std::string(utf8.substr(0, Utf8LeftSize(utf8, count, characters)));
+}
+
+std::size_t Utf8LeftSize(std::string_view utf8, std::size_t count, std::size_t& characters) {
   std::size_t pos = 0;
-  for (; pos < utf8.size() && count > 0; --count) pos += Utf8CharSize(utf8, pos);
-  return std::string(utf8.substr(0, pos));
+  characters = 0;
+  for (; pos < utf8.size() && characters < count; ++characters) {
+    pos += static_cast<unsigned char>(utf8[pos]) < 0x80 ? 1 : Utf8CharSize(utf8, pos);
+  }
+  return pos;
 }
 
 std::size_t FirstMalformedUtf8(std::string_view utf8) {

@@ -18,6 +18,9 @@ std::size_t Utf8CharSize(std::string_view utf8, std::size_t pos);
 std::size_t Utf8Length(std::string_view utf8);
 // The first `count` characters.
 std::string Utf8Left(std::string_view utf8, std::size_t count);
+// The bytes of the first `count` characters; `characters` gets how many there are (fewer than
+// `count` when the text is shorter).
+std::size_t Utf8LeftSize(std::string_view utf8, std::size_t count, std::size_t& characters);
 // Position of the first byte that starts no well-formed sequence; npos when there is none.
 std::size_t FirstMalformedUtf8(std::string_view utf8);
 

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "Platform.h"
@@ -33,11 +34,22 @@ std::string DropEmptyAndDotParts(const std::string& path) {
   return out;
 }
 
+// True when DropEmptyAndDotParts gives the path back as it is: every path made absolute once is
+// made absolute again, and a file name written out in full is the common case.
+bool HasNoEmptyOrDotPart(std::string_view path) {
+  for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+    if (path[i] != '/') continue;
+    const char next = path[i + 1];
+    if (next == '/' || (next == '.' && (i + 2 == path.size() || path[i + 2] == '/'))) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string FullPath(const std::string& path) {
   if (path.empty()) return {};
-  if (path.front() == '/') return DropEmptyAndDotParts(path);
+  if (path.front() == '/') return HasNoEmptyOrDotPart(path) ? path : DropEmptyAndDotParts(path);
   std::error_code error;
   const std::string current = std::filesystem::current_path(error).string();
   if (error) return DropEmptyAndDotParts(path);

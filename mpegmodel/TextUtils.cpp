@@ -68,7 +68,19 @@ std::string TrimStart(std::string text) {
 }
 
 std::string TrimBoth(std::string text) {
-  return TrimStart(TrimTagEnd(std::move(text)));
+  const std::string_view kept = TrimmedView(text);
+  const auto from = static_cast<std::size_t>(kept.data() - text.data());
+  text.resize(from + kept.size());
+  text.erase(0, from);
+  return text;
+}
+
+std::string_view TrimmedView(std::string_view text) {
+  text = text.substr(0, text.find('\0'));
+  // Most values have no blank at either end: plain loops beat the general searches.
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  return text;
 }
 
 // The last character never opens a field: one separator at the very end adds none.
@@ -107,17 +119,12 @@ std::string LeftPart(const std::string& text, int count) {
   return count <= 0 ? std::string() : Utf8Left(text, static_cast<std::size_t>(count));
 }
 
-namespace {
-
-// `text` cut to `width` characters and padded with `fill` (one character), `before` of the
-// padding going in front.
-std::string Aligned(const std::string& text, int width, const std::string& fill,
-                    std::size_t (*before)(std::size_t padding)) {
-  if (width <= 0) return {};
-  const std::string part = LeftPart(text, width);
-  const std::size_t padding = static_cast<std::size_t>(width) - Utf8Length(part);
-  std::string out;
-  out.reserve(part.size() + padding * fill.size());
+void AppendAligned(std::string& out, std::string_view text, int width, std::string_view fill,
+                   Alignment alignment) {
+  if (width <= 0) return;
+  std::size_t characters = 0;
+  const std::size_t bytes = Utf8LeftSize(text, static_cast<std::size_t>(width), characters);
+  const std::size_t padding = static_cast<std::size_t>(width) - characters;
   const auto pad = [&](std::size_t count) {
     if (fill.size() == 1) {
       out.append(count, fill[0]);
@@ -125,27 +132,37 @@ std::string Aligned(const std::string& text, int width, const std::string& fill,
       for (std::size_t i = 0; i < count; ++i) out += fill;
     }
   };
-  const std::size_t front = before(padding);
+  // An odd surplus puts the extra fill character on the right.
+  const std::size_t front = alignment == Alignment::kLeft    ? 0
+                            : alignment == Alignment::kRight ? padding
+                                                             : padding / 2;
   pad(front);
-  out += part;
+  out.append(text.substr(0, bytes));
   pad(padding - front);
+}
+
+namespace {
+
+std::string Aligned(const std::string& text, int width, const std::string& fill,
+                    Alignment alignment) {
+  std::string out;
+  AppendAligned(out, text, width, fill, alignment);
   return out;
 }
 
 }  // namespace
 
 std::string AlignLeft(const std::string& text, int width, const std::string& fill) {
-  return Aligned(text, width, fill, [](std::size_t) -> std::size_t { return 0; });
+  return Aligned(text, width, fill, Alignment::kLeft);
 }
 
 // A text longer than the field loses its right end, not its left end.
 std::string AlignRight(const std::string& text, int width, const std::string& fill) {
-  return Aligned(text, width, fill, [](std::size_t padding) { return padding; });
+  return Aligned(text, width, fill, Alignment::kRight);
 }
 
-// An odd surplus puts the extra fill character on the right.
 std::string AlignCentre(const std::string& text, int width, const std::string& fill) {
-  return Aligned(text, width, fill, [](std::size_t padding) { return padding / 2; });
+  return Aligned(text, width, fill, Alignment::kCentre);
 }
 
 // Breaks are looked up in the text as given, so a letter that is itself a break still counts

@@ -35,6 +35,7 @@ struct ItemValue {
   char DefaultAlign = 'L';
   char DefaultCase = 'N';
   bool OptionsRead = true;  // false when the item stays as written
+  bool Trim = false;        // a provider's value, used without its outer blanks
 };
 
 // The five fields of an item text, each trimmed; a missing field is empty. One pass over the
@@ -121,31 +122,46 @@ const TTemplateItem& NoOptions() {
 }
 
 // One expansion: the registry, the record and the list context it renders, and the template
-// macros it is inside of, which catch a template that reaches itself again.
+// macros it is inside of, which catch a template that reaches itself again. Every value is
+// appended to the one output text.
 class TemplateExpander {
  public:
   TemplateExpander(const TMacroDefinitions& registry, const TMPEGAudio* record,
-                   const TMacroListContext* listContext)
-      : registry_(registry), record_(record), listContext_(listContext) {}
+                   const TMacroListContext* listContext, const TMacroTemplate* root)
+      : registry_(registry), record_(record), listContext_(listContext), root_(root) {}
 
-  std::string Template(const TMacroTemplate& tmpl) {
-    std::string out;
-    for (const TMacroTemplate::Piece& piece : tmpl.Pieces()) {
-      out += piece.Literal;
-      if (piece.HasItem) out += Escaped(Item(piece.Item));
+  void Template(const std::vector<TMacroTemplate::Piece>& pieces, std::size_t unclosedAt,
+                std::string& out) {
+    // A list's document format protects itself from the values of its outermost items; the
+    // items inside a template macro are escaped once, as part of that macro's value.
+    const bool escape =
+        active_.empty() && listContext_ != nullptr && listContext_->Escape != nullptr;
+    for (const TMacroTemplate::Piece& piece : pieces) {
+      if (!piece.Literal.empty()) out += piece.Literal;
+      if (!piece.HasItem) continue;
+      if (escape) {
+        std::string value;
+        Item(piece.Item, value);
+        out += listContext_->Escape(value);
+      } else {
+        Item(piece.Item, out);
+      }
     }
-    if (tmpl.UnclosedAt() != 0) out += kNoEndError;  // the rest of the template is dropped
-    return out;
+    if (unclosedAt != 0) out += kNoEndError;  // the rest of the template is dropped
   }
 
-  std::string Item(const TTemplateItem& read) {
-    if (read.Name.empty()) return std::string(1, registry_.Delimiter);
+  void Item(const TTemplateItem& read, std::string& out) {
+    if (read.Name.empty()) {
+      out += registry_.Delimiter;
+      return;
+    }
 
     ItemValue item;
     if (read.Special) {
       item = *SpecialItem(read.Name);
     } else if (!MacroValue(read, item)) {
-      return item.Value;
+      out += item.Value;
+      return;
     }
     // An item left as written gives no option.
     const TTemplateItem& options = item.OptionsRead ? read : NoOptions();
@@ -157,37 +173,39 @@ class TemplateExpander {
       align = item.DefaultAlign;
       width = 0;
     }
-    std::string value =
-        ApplyCase(std::move(item.Value), options.Case != 0 ? options.Case : item.DefaultCase);
-    if (width < 0) return value;
+    std::string_view value = item.Value;
+    if (item.Trim) value = TrimmedView(value);
+    std::string cased;
+    if (const char letter = options.Case != 0 ? options.Case : item.DefaultCase; letter != 'N') {
+      cased = ApplyCase(std::string(value), letter);
+      value = cased;
+    }
+    if (width < 0) {
+      out += value;
+      return;
+    }
     if (width == 0) width = item.DefaultWidth;
     switch (align) {
       case 'L':
-        return AlignLeft(value, width, options.Fill);
+        AppendAligned(out, value, width, options.Fill, Alignment::kLeft);
+        break;
       case 'R':
-        return AlignRight(value, width, options.Fill);
+        AppendAligned(out, value, width, options.Fill, Alignment::kRight);
+        break;
       case 'C':
-        return AlignCentre(value, width, options.Fill);
+        AppendAligned(out, value, width, options.Fill, Alignment::kCentre);
+        break;
       default:
-        return value;
+        out += value;
     }
   }
 
  private:
-  // A list's document format protects itself from the values of its outermost items; the
-  // items inside a template macro are escaped once, as part of that macro's value.
-  std::string Escaped(std::string value) const {
-    if (!active_.empty() || listContext_ == nullptr || listContext_->Escape == nullptr) {
-      return value;
-    }
-    return listContext_->Escape(value);
-  }
-
   // Fills `item` from the registry. False when the value is final and takes no options
   // (a template macro that loops).
   bool MacroValue(const TTemplateItem& read, ItemValue& item) {
     const int index = read.MacroIndex;
-    const TMacro* macro = index >= 0 ? &registry_.Items(index) : nullptr;
+    const TMacro* macro = read.Macro;
     if (macro == nullptr || (macro->Kind == TMacroKind::mkRecord && record_ == nullptr) ||
         (macro->Kind == TMacroKind::mkList && listContext_ == nullptr)) {
       const char delimiter = registry_.Delimiter;
@@ -201,19 +219,22 @@ class TemplateExpander {
     switch (macro->Kind) {
       case TMacroKind::mkRecord:
         if (const auto provider = ProviderOf<RecordProvider>(macro->Provider)) {
-          item.Value = TrimBoth(provider(*record_));
+          item.Value = provider(*record_);
+          item.Trim = true;
           return true;
         }
         break;
       case TMacroKind::mkSystem:
         if (const auto provider = ProviderOf<SystemProvider>(macro->Provider)) {
-          item.Value = TrimBoth(provider());
+          item.Value = provider();
+          item.Trim = true;
           return true;
         }
         break;
       case TMacroKind::mkList:
         if (const auto provider = ProviderOf<ListProvider>(macro->Provider)) {
-          item.Value = TrimBoth(provider(*listContext_));
+          item.Value = provider(*listContext_);
+          item.Trim = true;
           return true;
         }
         break;
@@ -236,7 +257,15 @@ class TemplateExpander {
       return false;
     }
     active_.push_back(index);
-    item.Value = Template(TMacroTemplate(macro.Template, registry_));
+    if (const TMacroTemplate::Text* text = root_ == nullptr ? nullptr : root_->Reached(index)) {
+      Template(text->Pieces, text->UnclosedAt, item.Value);
+    } else {
+      // An item expanded on its own has no template that read the macro's text beforehand.
+      const TMacroTemplate own(macro.Template, registry_);
+      const TMacroTemplate* outer = std::exchange(root_, &own);
+      Template(own.Pieces(), own.UnclosedAt(), item.Value);
+      root_ = outer;
+    }
     active_.pop_back();
     return true;
   }
@@ -244,29 +273,13 @@ class TemplateExpander {
   const TMacroDefinitions& registry_;
   const TMPEGAudio* record_;
   const TMacroListContext* listContext_;
+  const TMacroTemplate* root_;
   std::vector<int> active_;
 };
 
-}  // namespace
-
-TTemplateItem ReadItem(const std::string& inner, const TMacroDefinitions& registry) {
-  const auto fields = ItemFields(inner);
-  TTemplateItem item;
-  item.Inner = inner;
-  item.WrittenName = fields[0];
-  item.Name = UpperCaseAscii(fields[0]);
-  if (item.Name.empty()) return item;
-  item.Special = SpecialItem(item.Name).has_value();
-  if (!item.Special) item.MacroIndex = registry.Find(item.Name);
-  item.Align = OptionLetter(fields[1], "LRCT");
-  item.Width = WidthOption(fields[2]);
-  if (!fields[3].empty()) item.Fill = fields[3].substr(0, Utf8CharSize(fields[3], 0));
-  item.Case = OptionLetter(fields[4], "NULCF");
-  return item;
-}
-
-TMacroTemplate::TMacroTemplate(const std::string& tmpl, const TMacroDefinitions& registry)
-    : registry_(&registry) {
+// A template text split into literal text and items.
+TMacroTemplate::Text ReadText(const std::string& tmpl, const TMacroDefinitions& registry) {
+  TMacroTemplate::Text text;
   const char delimiter = registry.Delimiter;
   std::string literal;
   std::size_t pos = 0;
@@ -279,20 +292,83 @@ TMacroTemplate::TMacroTemplate(const std::string& tmpl, const TMacroDefinitions&
     literal.append(tmpl, pos, start - pos);
     const auto end = tmpl.find(delimiter, start + 1);
     if (end == std::string::npos) {
-      unclosedAt_ = Utf8Length(std::string_view(tmpl).substr(0, start)) + 1;
+      text.UnclosedAt = Utf8Length(std::string_view(tmpl).substr(0, start)) + 1;
       break;
     }
-    pieces_.push_back(Piece{std::move(literal), true,
-                            ReadItem(tmpl.substr(start + 1, end - start - 1), registry)});
+    text.Pieces.push_back(TMacroTemplate::Piece{
+        std::move(literal), true, ReadItem(tmpl.substr(start + 1, end - start - 1), registry)});
     literal.clear();
     pos = end + 1;
   }
-  if (!literal.empty()) pieces_.push_back(Piece{std::move(literal), false, {}});
+  if (!literal.empty()) text.Pieces.push_back(TMacroTemplate::Piece{std::move(literal), false, {}});
+  return text;
+}
+
+// The template macros that the items of `text` name.
+std::vector<int> TemplateMacros(const TMacroTemplate::Text& text,
+                                const TMacroDefinitions& registry) {
+  std::vector<int> indexes;
+  for (const TMacroTemplate::Piece& piece : text.Pieces) {
+    const int index = piece.Item.MacroIndex;
+    if (piece.HasItem && index >= 0 && registry.Items(index).Kind == TMacroKind::mkTemplate) {
+      indexes.push_back(index);
+    }
+  }
+  return indexes;
+}
+
+}  // namespace
+
+TTemplateItem ReadItem(const std::string& inner, const TMacroDefinitions& registry) {
+  const auto fields = ItemFields(inner);
+  TTemplateItem item;
+  item.Inner = inner;
+  item.WrittenName = fields[0];
+  item.Name = UpperCaseAscii(fields[0]);
+  if (item.Name.empty()) return item;
+  item.Special = SpecialItem(item.Name).has_value();
+  if (!item.Special) item.MacroIndex = registry.Find(item.Name);
+  if (item.MacroIndex >= 0) item.Macro = &registry.Items(item.MacroIndex);
+  item.Align = OptionLetter(fields[1], "LRCT");
+  item.Width = WidthOption(fields[2]);
+  if (!fields[3].empty()) item.Fill = fields[3].substr(0, Utf8CharSize(fields[3], 0));
+  item.Case = OptionLetter(fields[4], "NULCF");
+  return item;
+}
+
+TMacroTemplate::TMacroTemplate(const std::string& tmpl, const TMacroDefinitions& registry)
+    : registry_(&registry), text_(ReadText(tmpl, registry)) {
+  const auto read = [this, &registry](const std::vector<int>& indexes) {
+    for (const int index : indexes) {
+      if (Reached(index) == nullptr) {
+        reached_.emplace_back(index, ReadText(registry.Items(index).Template, registry));
+      }
+    }
+  };
+  read(TemplateMacros(text_, registry));
+  for (std::size_t i = 0; i < reached_.size(); ++i) {
+    read(TemplateMacros(reached_[i].second, registry));
+  }
+}
+
+const TMacroTemplate::Text* TMacroTemplate::Reached(int macroIndex) const {
+  for (const auto& [index, text] : reached_) {
+    if (index == macroIndex) return &text;
+  }
+  return nullptr;
 }
 
 std::string TMacroTemplate::Expand(const TMPEGAudio* record,
                                    const TMacroListContext* listContext) const {
-  return TemplateExpander(*registry_, record, listContext).Template(*this);
+  std::string out;
+  ExpandInto(out, record, listContext);
+  return out;
+}
+
+void TMacroTemplate::ExpandInto(std::string& out, const TMPEGAudio* record,
+                                const TMacroListContext* listContext) const {
+  TemplateExpander(*registry_, record, listContext, this)
+      .Template(text_.Pieces, text_.UnclosedAt, out);
 }
 
 std::string TMacroDefinitions::ExpandTemplate(const std::string& tmpl, const TMPEGAudio* record,
@@ -304,7 +380,9 @@ std::string TMacroDefinitions::ExpandTemplate(const std::string& tmpl, const TMP
 std::string ExpandItem(const std::string& itemText, const TMacroDefinitions& registry,
                        const TMPEGAudio* record, const TMacroListContext* listContext) {
   const std::string inner = itemText.size() >= 2 ? itemText.substr(1, itemText.size() - 2) : "";
-  return TemplateExpander(registry, record, listContext).Item(ReadItem(inner, registry));
+  std::string out;
+  TemplateExpander(registry, record, listContext, nullptr).Item(ReadItem(inner, registry), out);
+  return out;
 }
 
 bool IsSpecialItemName(const std::string& name) {

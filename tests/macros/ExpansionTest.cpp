@@ -279,6 +279,41 @@ TEST_F(OwnRegistryTest, ATemplateThatReachesItselfStopsWithAnError) {
             [&](const std::string& t) { return Expand(t); });
 }
 
+// A template reads the template macros it reaches once, with itself; an item expanded on its own
+// reads them when it reaches them. Both give the same text.
+TEST_F(OwnRegistryTest, AnItemOnItsOwnExpandsTemplateMacrosAsATemplateDoes) {
+  registry.Add("P", "Padded", 3, 'R', 'N', "", "", mkRecord, &PaddedValue, "");
+  registry.Add("W", "Spaced", 7, 'L', 'N', "", "", mkTemplate, {}, " %P,T% ");
+  registry.Add("SELF", "", 0, 'L', 'N', "", "", mkTemplate, {}, "a%SELF,T%b");
+  registry.Add("A", "", 0, 'L', 'N', "", "", mkTemplate, {}, "<%B,T%>");
+  registry.Add("B", "", 0, 'L', 'N', "", "", mkTemplate, {}, "(%A,T%%W,C,9,\xC3\xA9%)");
+  registry.Add("U", "", 4, 'R', 'N', "", "", mkTemplate, {}, "%B%|%B,T%|%zz%|%A");
+  constexpr int kChain = 20;
+  for (int i = 0; i < kChain; ++i) {
+    const std::string next = i + 1 < kChain ? "%M" + std::to_string(i + 1) + ",T%" : "\xE6\x9D\xB1";
+    registry.Add("", "M" + std::to_string(i), 0, 'L', 'N', "", "", mkTemplate, {}, next);
+  }
+  const std::pair<std::string, std::string> cases[] = {
+      {"%W%", " v     "},
+      {"%W,R,3,-%", " v "},
+      {"%SELF,T%", "a" + kRecursion + "b"},
+      {"%A,T%", "<(" + kRecursion + "\xC3\xA9\xC3\xA9\xC3\xA9 v \xC3\xA9\xC3\xA9\xC3\xA9)>"},
+      {"%B,C,7,*%", "(<<<<ER"},
+      // A default width of 0 shows nothing; a macro's own unclosed item ends its text.
+      {"%U,T,,,U%",
+       "|(<<<<ERROR!!! TEMPLATE RECURSION!>>>>\xC3\xA9\xC3\xA9\xC3\xA9 V "
+       "\xC3\xA9\xC3\xA9\xC3\xA9)|%ZZ%|<<<ERROR!!! NO END OF ITEM DEFINITION!>>>"},
+      {"%M4,T%", "\xE6\x9D\xB1"},
+      {"%M5,L,2%", "\xE6\x9D\xB1 "},
+      {"%M3,L,2%", "<<"},  // one level too deep
+      {"%M0,T%", kRecursion},
+  };
+  for (const auto& [item, expected] : cases) {
+    EXPECT_EQ(Expand(item), expected) << item;
+    EXPECT_EQ(ExpandItem(item, registry, &record, nullptr), expected) << item;
+  }
+}
+
 TEST_F(OwnRegistryTest, ALongChainOfTemplatesStopsAtAFixedDepth) {
   constexpr int kChain = 40;
   for (int i = 0; i < kChain; ++i) {

@@ -48,6 +48,7 @@ TEST(TextUtils, TrimsStopAtNulAndRemoveOnlySpaces) {
     EXPECT_EQ(TrimTagEnd(c.text), c.tagEnd) << c.text;
     EXPECT_EQ(TrimStart(c.text), c.start) << c.text;
     EXPECT_EQ(TrimBoth(c.text), c.both) << c.text;
+    EXPECT_EQ(TrimmedView(c.text), c.both) << c.text;
   }
 }
 
@@ -162,6 +163,8 @@ TEST(TextUtils, AlignmentFillsOrCutsToTheWidth) {
        2, ".", "a\xF0\x9F\x8E\xB5"},
       // A byte that is no UTF-8 counts as one character.
       {'L', "\xE9t\xE9", 4, ".", "\xE9t\xE9."},
+      {'L', "a\xE6\x9D", 2, ".", "a\xE6"},
+      {'R', "\x01\x1B[", 5, "\xC3\xA9", "\xC3\xA9\xC3\xA9\x01\x1B["},
   };
   for (const Case& c : cases) {
     std::string result;
@@ -169,6 +172,13 @@ TEST(TextUtils, AlignmentFillsOrCutsToTheWidth) {
     if (c.align == 'R') result = AlignRight(c.text, c.width, c.fill);
     if (c.align == 'C') result = AlignCentre(c.text, c.width, c.fill);
     EXPECT_EQ(result, c.expected) << c.align << " «" << c.text << "» " << c.width;
+    // Appended to a text, the same characters come after it.
+    std::string appended = "\xC3\xA9 ";
+    const Alignment alignment = c.align == 'L'   ? Alignment::kLeft
+                                : c.align == 'R' ? Alignment::kRight
+                                                 : Alignment::kCentre;
+    AppendAligned(appended, c.text, c.width, c.fill, alignment);
+    EXPECT_EQ(appended, "\xC3\xA9 " + c.expected) << c.align << " «" << c.text << "» " << c.width;
   }
 }
 

@@ -29,6 +29,15 @@ TEST(FullPath, ResolvesRelativeNamesAndKeepsWhatTheKernelResolves) {
       {"/../a.mp3", "/../a.mp3"},
       {"/music/./", "/music/"},
       {"/", "/"},
+      // A path already in full is given back as it is; one that only looks close is not.
+      {"/music/.", "/music/"},
+      {"/.", "/"},
+      {"//", "/"},
+      {"/./a.mp3", "/a.mp3"},
+      {"/music/.//a.mp3", "/music/a.mp3"},
+      {"/music/", "/music/"},
+      {"/music/.hidden/..x/.../a.", "/music/.hidden/..x/.../a."},
+      {"/music/b/..", "/music/b/.."},
       {"a.mp3", cwd + "/a.mp3"},
       {"./sub/../a.mp3", cwd + "/sub/../a.mp3"},
       {"C:\\music\\a.mp3", cwd + "/C:\\music\\a.mp3"},  // no drives here

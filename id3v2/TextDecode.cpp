@@ -1,5 +1,7 @@
 #include "id3v2/TextDecode.h"
 
+#include "mpegmodel/Latin1.h"
+
 namespace id3v2 {
 
 namespace {
@@ -24,10 +26,6 @@ void AppendCodePoint(std::string& out, std::uint32_t code) {
   }
 }
 
-void AppendLatin1(std::string& out, std::string_view latin1) {
-  for (const char c : latin1) AppendCodePoint(out, static_cast<unsigned char>(c));
-}
-
 void AppendUtf16(std::string& out, std::string_view bytes, bool littleEndian) {
   const auto unit = [&](std::size_t i) -> std::uint32_t {
     const auto first = static_cast<unsigned char>(bytes[i]);
@@ -36,6 +34,7 @@ void AppendUtf16(std::string& out, std::string_view bytes, bool littleEndian) {
   };
   const auto isHigh = [](std::uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; };
   const auto isLow = [](std::uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; };
+  out.reserve(out.size() + bytes.size() / 2 * 3 + 3);  // three bytes a unit at most
   std::size_t i = 0;
   for (; i + 1 < bytes.size(); i += 2) {
     const std::uint32_t u = unit(i);
@@ -123,7 +122,7 @@ std::string_view EncodedStrings::Next() {
 void EncodedStrings::AppendUtf8(std::string& out, std::string_view encoded) {
   switch (encoding_) {
     case TextEncoding::kLatin1:
-      AppendLatin1(out, encoded);
+      mpeg::AppendLatin1AsUtf8(out, encoded);
       return;
     case TextEncoding::kUtf8:
       AppendWellFormedUtf8(out, encoded);

@@ -49,7 +49,12 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t pos, std::int32_t& cod
 
 std::string Latin1ToUtf8(std::string_view latin1) {
   std::string out;
-  out.reserve(latin1.size());
+  AppendLatin1AsUtf8(out, latin1);
+  return out;
+}
+
+void AppendLatin1AsUtf8(std::string& out, std::string_view latin1) {
+  out.reserve(out.size() + latin1.size());
   for (const char ch : latin1) {
     const auto c = static_cast<unsigned char>(ch);
     if (c < 0x80) {
@@ -59,7 +64,6 @@ std::string Latin1ToUtf8(std::string_view latin1) {
       out += static_cast<char>(0x80 | (c & 0x3F));
     }
   }
-  return out;
 }
 
 std::string Utf8ToLatin1(std::string_view utf8) {

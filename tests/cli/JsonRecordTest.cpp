@@ -1,6 +1,7 @@
 // The record line of "show --json" must stay byte for byte what nlohmann::ordered_json made of
 // it: the line is built here with nlohmann as it used to be, and compared.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <ctime>
@@ -179,6 +180,31 @@ TEST_F(JsonRecordTest, AwkwardRecordsGiveTheLineTheyAlwaysGave) {
     SCOPED_TRACE(first);
     ExpectSameAsBefore(audio, std::nullopt);
   }
+}
+
+TEST_F(JsonRecordTest, ModificationTimesInEveryZoneAsBefore) {
+  const std::string path = Copy(kTagged, "a.mp3");
+  const char* const savedZone = std::getenv("TZ");
+  const std::string saved = savedZone ? savedZone : "";
+  // Offsets of whole hours, of minutes on either side of UTC, and of seconds (as old local
+  // mean times had); times before 1970 and past 2038.
+  for (const char* zone : {"UTC0", "CET-1CEST,M3.5.0,M10.5.0/3", "IST-5:30", "NST+3:30",
+                           "LMT-0:19:32", "LMT+0:00:30"}) {
+    setenv("TZ", zone, 1);
+    tzset();
+    for (const std::int64_t seconds :
+         {0LL, -1'000'000'000LL, 1'711'846'799LL, 4'000'000'000LL, 9'000'000'000LL}) {
+      const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+      ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+      mpeg::TMPEGAudio audio;
+      Quiet(audio);
+      audio.AssignFileName(path);
+      SCOPED_TRACE(std::string(zone) + " " + std::to_string(seconds));
+      ExpectSameAsBefore(audio, std::nullopt);
+    }
+  }
+  savedZone ? setenv("TZ", saved.c_str(), 1) : unsetenv("TZ");
+  tzset();
 }
 
 TEST_F(JsonRecordTest, TextOfAnyBytesIsEscapedAndRepairedAsBefore) {

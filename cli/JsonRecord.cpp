@@ -55,13 +55,14 @@ class JsonLine {
     first_ = false;
   }
   // Keys are this program's own: they need no escaping.
-  JsonLine& Key(std::string_view key) {
+  template <std::size_t N>
+  JsonLine& Key(const char (&key)[N]) {
     const std::size_t comma = first_ ? 0 : 1;
     first_ = false;
-    char* at = Room(comma + key.size() + 3);
+    char* at = Room(comma + N + 2);
     if (comma != 0) *at++ = ',';
     *at++ = '"';
-    at = std::copy(key.begin(), key.end(), at);
+    at = std::copy(key, key + N - 1, at);
     at[0] = '"';
     at[1] = ':';
     return *this;
@@ -105,7 +106,7 @@ class JsonLine {
  private:
   // The next `count` bytes of the line, to be written.
   char* Room(std::size_t count) {
-    if (size_ + count > line_.size()) line_.resize(std::max(2 * line_.size(), size_ + count));
+    if (size_ + count > line_.size()) Grow(count);
     char* at = line_.data() + size_;
     size_ += count;
     return at;
@@ -135,6 +136,7 @@ class JsonLine {
     }
     Put(text.substr(plain));
   }
+  void Grow(std::size_t count) { line_.resize(std::max(2 * line_.size(), size_ + count)); }
   void Put(char c) { *Room(1) = c; }
   void Put(std::string_view bytes) {
     if (!bytes.empty()) std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());

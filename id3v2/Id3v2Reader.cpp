@@ -113,29 +113,37 @@ void Resynchronise(std::string_view bytes, std::string& out) {
 // The frames read, by the names of versions 2.2 and 2.3/2.4; every other frame, pictures
 // first of all, is skipped by its size.
 enum class Field { kTitle, kArtist, kAlbum, kYear, kDate, kComment, kGenre, kTrack };
+// A frame name packed into a number, so that a lookup compares numbers.
+constexpr std::uint32_t Packed(std::string_view id) {
+  std::uint32_t packed = 0;
+  for (const char c : id) packed = packed << 8 | static_cast<unsigned char>(c);
+  return packed;
+}
+
 struct FrameName {
-  std::string_view id;
+  std::uint32_t id;
   Field field;
 };
-constexpr std::array<FrameName, 15> kFrames{{{"TIT2", Field::kTitle},
-                                             {"TPE1", Field::kArtist},
-                                             {"TALB", Field::kAlbum},
-                                             {"TYER", Field::kYear},
-                                             {"TDRC", Field::kDate},
-                                             {"COMM", Field::kComment},
-                                             {"TCON", Field::kGenre},
-                                             {"TRCK", Field::kTrack},
-                                             {"TT2", Field::kTitle},
-                                             {"TP1", Field::kArtist},
-                                             {"TAL", Field::kAlbum},
-                                             {"TYE", Field::kYear},
-                                             {"COM", Field::kComment},
-                                             {"TCO", Field::kGenre},
-                                             {"TRK", Field::kTrack}}};
+constexpr std::array<FrameName, 15> kFrames{{{Packed("TIT2"), Field::kTitle},
+                                             {Packed("TPE1"), Field::kArtist},
+                                             {Packed("TALB"), Field::kAlbum},
+                                             {Packed("TYER"), Field::kYear},
+                                             {Packed("TDRC"), Field::kDate},
+                                             {Packed("COMM"), Field::kComment},
+                                             {Packed("TCON"), Field::kGenre},
+                                             {Packed("TRCK"), Field::kTrack},
+                                             {Packed("TT2"), Field::kTitle},
+                                             {Packed("TP1"), Field::kArtist},
+                                             {Packed("TAL"), Field::kAlbum},
+                                             {Packed("TYE"), Field::kYear},
+                                             {Packed("COM"), Field::kComment},
+                                             {Packed("TCO"), Field::kGenre},
+                                             {Packed("TRK"), Field::kTrack}}};
 
 std::optional<Field> WantedField(std::string_view id) {
+  const std::uint32_t packed = Packed(id);
   for (const FrameName& frame : kFrames) {
-    if (frame.id == id) return frame.field;
+    if (frame.id == packed) return frame.field;
   }
   return std::nullopt;
 }

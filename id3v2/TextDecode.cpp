@@ -8,22 +8,24 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
-void AppendCodePoint(std::string& out, std::uint32_t code) {
+// Writes a code point as UTF-8 at `at`; returns where it ends.
+char* PutCodePoint(char* at, std::uint32_t code) {
   if (code < 0x80) {
-    out += static_cast<char>(code);
+    *at++ = static_cast<char>(code);
   } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | code >> 6);
-    out += static_cast<char>(0x80 | (code & 0x3F));
+    *at++ = static_cast<char>(0xC0 | code >> 6);
+    *at++ = static_cast<char>(0x80 | (code & 0x3F));
   } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | code >> 12);
-    out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
+    *at++ = static_cast<char>(0xE0 | code >> 12);
+    *at++ = static_cast<char>(0x80 | (code >> 6 & 0x3F));
+    *at++ = static_cast<char>(0x80 | (code & 0x3F));
   } else {
-    out += static_cast<char>(0xF0 | code >> 18);
-    out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
+    *at++ = static_cast<char>(0xF0 | code >> 18);
+    *at++ = static_cast<char>(0x80 | (code >> 12 & 0x3F));
+    *at++ = static_cast<char>(0x80 | (code >> 6 & 0x3F));
+    *at++ = static_cast<char>(0x80 | (code & 0x3F));
   }
+  return at;
 }
 
 void AppendUtf16(std::string& out, std::string_view bytes, bool littleEndian) {
@@ -34,18 +36,22 @@ void AppendUtf16(std::string& out, std::string_view bytes, bool littleEndian) {
   };
   const auto isHigh = [](std::uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; };
   const auto isLow = [](std::uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; };
-  out.reserve(out.size() + bytes.size() / 2 * 3 + 3);  // three bytes a unit at most
+  // Written in place: a unit gives three bytes at most, a pair four, an odd byte three.
+  const std::size_t start = out.size();
+  out.resize(start + bytes.size() / 2 * 3 + 3);
+  char* at = out.data() + start;
   std::size_t i = 0;
   for (; i + 1 < bytes.size(); i += 2) {
     const std::uint32_t u = unit(i);
     if (isHigh(u) && i + 3 < bytes.size() && isLow(unit(i + 2))) {
-      AppendCodePoint(out, 0x10000 + ((u - 0xD800) << 10) + (unit(i + 2) - 0xDC00));
+      at = PutCodePoint(at, 0x10000 + ((u - 0xD800) << 10) + (unit(i + 2) - 0xDC00));
       i += 2;
     } else {
-      AppendCodePoint(out, isHigh(u) || isLow(u) ? 0xFFFD : u);
+      at = PutCodePoint(at, isHigh(u) || isLow(u) ? 0xFFFD : u);
     }
   }
-  if (i < bytes.size()) out += kReplacement;  // an odd last byte
+  if (i < bytes.size()) at = PutCodePoint(at, 0xFFFD);  // an odd last byte
+  out.resize(static_cast<std::size_t>(at - out.data()));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <memory>
 
 #include "id3v2/TextDecode.h"
 #include "mpegmodel/Genres.h"
@@ -56,11 +57,10 @@ class FileSource : public Source {
   FileSource(mpeg::platform::File& file, std::int64_t limit) : file_(file), limit_(limit) {}
   bool Read(std::int64_t position, std::int64_t count, std::string_view& out) override {
     if (position < 0 || count < 0 || position + count > limit_) return false;
-    if (position < start_ || position + count > start_ + static_cast<std::int64_t>(block_.size())) {
+    if (position < start_ || position + count > start_ + filled_) {
       if (!Fill(position, count)) return false;
     }
-    out = std::string_view(block_).substr(static_cast<std::size_t>(position - start_),
-                                          static_cast<std::size_t>(count));
+    out = std::string_view(block_.get() + (position - start_), static_cast<std::size_t>(count));
     return true;
   }
 
@@ -70,26 +70,27 @@ class FileSource : public Source {
   bool Fill(std::int64_t position, std::int64_t count) {
     const std::int64_t size =
         std::min(limit_ - position, std::max<std::int64_t>(count, kBlockSize));
-    block_.resize(static_cast<std::size_t>(size));
+    if (size > capacity_) {  // left as it is: the read writes over it
+      block_ = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size));
+      capacity_ = size;
+    }
     start_ = position;
-    if (!file_.Seek(position)) return Forget();
-    std::int64_t done = 0;
-    while (done < size) {
-      const std::int64_t got = file_.Read(block_.data() + done, size - done);
-      if (got <= 0) return Forget();
-      done += got;
+    filled_ = 0;
+    if (!file_.Seek(position)) return false;
+    while (filled_ < size) {
+      const std::int64_t got = file_.Read(block_.get() + filled_, size - filled_);
+      if (got <= 0) return false;
+      filled_ += got;
     }
     return true;
-  }
-  bool Forget() {
-    block_.clear();
-    return false;
   }
 
   mpeg::platform::File& file_;
   const std::int64_t limit_;
   std::int64_t start_ = 0;
-  std::string block_;
+  std::int64_t filled_ = 0;  // bytes of the block read from `start_` on
+  std::int64_t capacity_ = 0;
+  std::unique_ptr<char[]> block_;
 };
 
 std::int64_t BigEndian(std::string_view bytes, bool syncsafe) {

@@ -166,11 +166,12 @@ void AddGenre(std::string_view value, std::vector<std::string>& genres) {
     if (close == std::string_view::npos || !IsGenreReference(value.substr(1, close - 1))) break;
     const std::string_view reference = value.substr(1, close - 1);
     value.remove_prefix(close + 1);
-    int code = std::isdigit(static_cast<unsigned char>(reference[0])) ? 0 : -1;
-    for (const char c : reference) code = code < 0 ? code : code * 10 + (c - '0');
-    if (code < 0 || code >= mpeg::kGenreCount || mpeg::GenreTable()[code] != value) {
-      genres.emplace_back(reference);
-    }
+    const bool numeric = std::isdigit(static_cast<unsigned char>(reference[0]));
+    int code = 0;
+    for (const char c : reference) code = code * 10 + (c - '0');
+    const bool namedAfter =
+        numeric && code < mpeg::kGenreCount && mpeg::GenreTable()[code] == value;
+    if (!namedAfter) genres.emplace_back(reference);
   }
   if (value.substr(0, 2) == "((") value.remove_prefix(1);
   if (!value.empty()) genres.emplace_back(value);

@@ -1,9 +1,14 @@
 #include "cli/JsonRecord.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
 #include <ctime>
-#include <nlohmann/json.hpp>
 #include <string_view>
+#include <vector>
 
+#include "id3v2/TextDecode.h"
 #include "mpegmodel/Latin1.h"
 #include "mpegmodel/TextUtils.h"
 
@@ -12,42 +17,181 @@ namespace cli {
 namespace {
 
 // A modification time, local time, ISO 8601 with the offset ("2024-03-05T14:07:09+01:00");
-// empty when it is unknown.
-std::string IsoLocalTime(std::int64_t seconds) {
+// empty when it is unknown. Written out here as strftime("%Y-%m-%dT%H:%M:%S%z") would, with
+// the colon in the offset: strftime alone cost more than the rest of the line.
+std::string_view IsoLocalTime(std::int64_t seconds, std::array<char, 48>& text) {
   const auto time = static_cast<std::time_t>(seconds);
   struct tm local {};
   if (seconds == -1 || localtime_r(&time, &local) == nullptr) return {};
-  char text[40];
-  if (std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local) == 0) return {};
-  std::string iso = text;
-  iso.insert(iso.size() - 2, ":");  // +0100 -> +01:00
-  return iso;
+  char* at = std::to_chars(text.data(), text.data() + 20, local.tm_year + 1900LL).ptr;
+  const auto twoDigits = [&at](char before, long value) {
+    *at++ = before;
+    *at++ = static_cast<char>('0' + value / 10 % 10);
+    *at++ = static_cast<char>('0' + value % 10);
+  };
+  twoDigits('-', local.tm_mon + 1);
+  twoDigits('-', local.tm_mday);
+  twoDigits('T', local.tm_hour);
+  twoDigits(':', local.tm_min);
+  twoDigits(':', local.tm_sec);
+  const long minutes = (local.tm_gmtoff < 0 ? -local.tm_gmtoff : local.tm_gmtoff) / 60;
+  twoDigits(local.tm_gmtoff < 0 ? '-' : '+', minutes / 60);
+  twoDigits(':', minutes % 60);
+  return std::string_view(text.data(), static_cast<std::size_t>(at - text.data()));
 }
 
-nlohmann::ordered_json Text(const std::optional<std::string>& text) {
-  return text ? nlohmann::ordered_json(*text) : nlohmann::ordered_json(nullptr);
-}
+// One line of compact JSON built in place: objects whose members keep the order they are
+// written in. Text that is not valid UTF-8 shows U+FFFD where its bad bytes are.
+class JsonLine {
+ public:
+  JsonLine() { line_.resize(1024); }  // room for a record's line, mostly
+
+  void BeginObject() {
+    Put('{');
+    first_ = true;
+  }
+  void EndObject() {
+    Put('}');
+    first_ = false;
+  }
+  // Keys are this program's own: they need no escaping.
+  template <std::size_t N>
+  JsonLine& Key(const char (&key)[N]) {
+    const std::size_t comma = first_ ? 0 : 1;
+    first_ = false;
+    char* at = Room(comma + N + 2);
+    if (comma != 0) *at++ = ',';
+    *at++ = '"';
+    at = std::copy(key, key + N - 1, at);
+    at[0] = '"';
+    at[1] = ':';
+    return *this;
+  }
+  void String(std::string_view text) {
+    Put('"');
+    Escaped(text);
+    Put('"');
+  }
+  // Texts joined as one string by a separator that needs no escaping; it follows only
+  // what is not empty.
+  void Joined(const std::vector<std::string>& texts, char separator) {
+    Put('"');
+    bool written = false;
+    for (const std::string& text : texts) {
+      if (written) Put(separator);
+      Escaped(text);
+      written = written || !text.empty();
+    }
+    Put('"');
+  }
+  void Latin1(std::string_view latin1) {
+    fromLatin1_.clear();
+    mpeg::AppendLatin1AsUtf8(fromLatin1_, latin1);
+    String(fromLatin1_);
+  }
+  void Text(const std::optional<std::string>& text) { text ? String(*text) : Null(); }
+  void Number(std::int64_t value) {
+    constexpr std::size_t kLongest = 20;  // "-9223372036854775808"
+    char* at = Room(kLongest);
+    const char* end = std::to_chars(at, at + kLongest, value).ptr;
+    size_ -= kLongest - static_cast<std::size_t>(end - at);
+  }
+  void Bool(bool value) { Put(value ? "true" : "false"); }
+  void Null() { Put("null"); }
+  std::string Take() {
+    line_.resize(size_);
+    return std::move(line_);
+  }
+
+ private:
+  // The next `count` bytes of the line, to be written.
+  char* Room(std::size_t count) {
+    if (size_ + count > line_.size()) Grow(count);
+    char* at = line_.data() + size_;
+    size_ += count;
+    return at;
+  }
+  // A string's bytes between its quotes. Bytes above ASCII are checked as UTF-8 a run at a
+  // time: any ASCII byte ends a sequence, and a cut one gives U+FFFD.
+  void Escaped(std::string_view text) {
+    std::size_t plain = 0;  // where the bytes not yet written begin
+    for (std::size_t i = 0; i < text.size();) {
+      const auto byte = static_cast<unsigned char>(text[i]);
+      if (byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\') {
+        ++i;
+        continue;
+      }
+      Put(text.substr(plain, i - plain));
+      if (byte < 0x80) {
+        Escape(text[i++]);
+      } else {
+        std::size_t end = i + 1;
+        while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80) ++end;
+        wellFormed_.clear();
+        id3v2::AppendWellFormedUtf8(wellFormed_, text.substr(i, end - i));
+        Put(wellFormed_);
+        i = end;
+      }
+      plain = i;
+    }
+    Put(text.substr(plain));
+  }
+  void Grow(std::size_t count) { line_.resize(std::max(2 * line_.size(), size_ + count)); }
+  void Put(char c) { *Room(1) = c; }
+  void Put(std::string_view bytes) {
+    if (!bytes.empty()) std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+  }
+  void Escape(char c) {
+    switch (c) {
+      case '"':
+        return Put("\\\"");
+      case '\\':
+        return Put("\\\\");
+      case '\b':
+        return Put("\\b");
+      case '\f':
+        return Put("\\f");
+      case '\n':
+        return Put("\\n");
+      case '\r':
+        return Put("\\r");
+      case '\t':
+        return Put("\\t");
+      default: {
+        static constexpr char kHex[] = "0123456789abcdef";
+        const auto byte = static_cast<unsigned char>(c);
+        const char escaped[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
+        return Put(std::string_view(escaped, sizeof escaped));
+      }
+    }
+  }
+
+  std::string line_;  // its size is the room; the first `size_` bytes are written
+  std::size_t size_ = 0;
+  bool first_ = true;
+  std::string fromLatin1_, wellFormed_;  // texts on their way
+};
 
 // The ID3v2 fields; several genres are joined with '/'.
-nlohmann::ordered_json Id3v2Object(const std::optional<id3v2::TextFields>& v2) {
-  if (!v2) return nullptr;
-  nlohmann::ordered_json j;
-  j["Version"] = v2->version;
-  j["Title"] = Text(v2->title);
-  j["Artist"] = Text(v2->artist);
-  j["Album"] = Text(v2->album);
-  j["Year"] = Text(v2->year);
-  j["Comment"] = Text(v2->comment);
+void Id3v2Object(JsonLine& json, const std::optional<id3v2::TextFields>& v2) {
+  if (!v2) return json.Null();
+  json.BeginObject();
+  json.Key("Version").String(v2->version);
+  json.Key("Title").Text(v2->title);
+  json.Key("Artist").Text(v2->artist);
+  json.Key("Album").Text(v2->album);
+  json.Key("Year").Text(v2->year);
+  json.Key("Comment").Text(v2->comment);
+  json.Key("Genre");
   if (v2->genres.empty()) {
-    j["Genre"] = nullptr;
+    json.Null();
   } else {
-    std::string genres;
-    for (const std::string& genre : v2->genres) genres += (genres.empty() ? "" : "/") + genre;
-    j["Genre"] = genres;
+    json.Joined(v2->genres, '/');
   }
   const std::optional<long> track = v2->track ? id3v2::LeadingNumber(*v2->track) : std::nullopt;
-  j["Track"] = track ? nlohmann::ordered_json(*track) : nlohmann::ordered_json(nullptr);
-  return j;
+  json.Key("Track");
+  track ? json.Number(*track) : json.Null();
+  json.EndObject();
 }
 
 }  // namespace
@@ -55,39 +199,42 @@ nlohmann::ordered_json Id3v2Object(const std::optional<id3v2::TextFields>& v2) {
 std::string JsonRecordLine(const mpeg::TMPEGAudio& audio,
                            const std::optional<id3v2::TextFields>& v2) {
   const mpeg::TAudioData& d = audio.Data();
-  const auto text = [](std::string_view latin1) { return mpeg::Latin1ToUtf8(latin1); };
-  nlohmann::ordered_json j;
-  j["TagMarker"] = text(d.TagMarker.str());
-  j["Title"] = text(d.Title.str());
-  j["Artist"] = text(d.Artist.str());
-  j["Album"] = text(d.Album.str());
-  j["Year"] = text(d.Year.str());  // all four bytes, zero bytes as \u0000
-  j["Comment"] = text(d.Comment.str());
-  j["GenreNr"] = d.GenreNr;
-  j["GenreName"] = text(mpeg::TrimBoth(audio.GenreText()));
-  j["Track"] = d.Track;
-  j["Duration"] = d.Duration;
-  j["Length"] = d.Length;
-  j["Version"] = d.Version;
-  j["Layer"] = d.Layer;
-  j["SampleRate"] = d.SampleRate;
-  j["BitRate"] = d.BitRate;
-  j["Mode"] = d.Mode;
-  j["Copyright"] = d.Copyright;
-  j["Original"] = d.Original;
-  j["ErrorProt"] = d.ErrorProt;
-  j["Padding"] = d.Padding;
-  j["FrameLength"] = d.FrameLength;
-  j["FileName"] = d.FileName;
-  j["FileDate"] = d.FileDate;
-  j["VolumeLabel"] = d.VolumeLabel.str();
-  j["FirstFramePos"] = audio.FirstFramePos();
-  j["HasTag"] = audio.HasTag();
-  j["IsValid"] = audio.IsValid();
-  j["FileModified"] = IsoLocalTime(audio.FileModified());
-  j["FileSize"] = audio.FileSize();
-  j["ID3v2"] = Id3v2Object(v2);
-  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  std::array<char, 48> modified;
+  JsonLine json;
+  json.BeginObject();
+  json.Key("TagMarker").Latin1(d.TagMarker.str());
+  json.Key("Title").Latin1(d.Title.str());
+  json.Key("Artist").Latin1(d.Artist.str());
+  json.Key("Album").Latin1(d.Album.str());
+  json.Key("Year").Latin1(d.Year.str());  // all four bytes, zero bytes as \u0000
+  json.Key("Comment").Latin1(d.Comment.str());
+  json.Key("GenreNr").Number(d.GenreNr);
+  json.Key("GenreName").Latin1(mpeg::TrimBoth(audio.GenreText()));
+  json.Key("Track").Number(d.Track);
+  json.Key("Duration").Number(d.Duration);
+  json.Key("Length").Number(d.Length);
+  json.Key("Version").Number(d.Version);
+  json.Key("Layer").Number(d.Layer);
+  json.Key("SampleRate").Number(d.SampleRate);
+  json.Key("BitRate").Number(d.BitRate);
+  json.Key("Mode").Number(d.Mode);
+  json.Key("Copyright").Bool(d.Copyright);
+  json.Key("Original").Bool(d.Original);
+  json.Key("ErrorProt").Bool(d.ErrorProt);
+  json.Key("Padding").Bool(d.Padding);
+  json.Key("FrameLength").Number(d.FrameLength);
+  json.Key("FileName").String(d.FileName);
+  json.Key("FileDate").Number(d.FileDate);
+  json.Key("VolumeLabel").String(d.VolumeLabel.str());
+  json.Key("FirstFramePos").Number(audio.FirstFramePos());
+  json.Key("HasTag").Bool(audio.HasTag());
+  json.Key("IsValid").Bool(audio.IsValid());
+  json.Key("FileModified").String(IsoLocalTime(audio.FileModified(), modified));
+  json.Key("FileSize").Number(audio.FileSize());
+  json.Key("ID3v2");
+  Id3v2Object(json, v2);
+  json.EndObject();
+  return json.Take();
 }
 
 }  // namespace cli

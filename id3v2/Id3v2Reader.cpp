@@ -1,16 +1,13 @@
 #include "id3v2/Id3v2Reader.h"
 
-#include <taglib/commentsframe.h>
-#include <taglib/id3v2framefactory.h>
-#include <taglib/id3v2header.h>
-#include <taglib/id3v2synchdata.h>
-#include <taglib/textidentificationframe.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <memory>
 
+#include "id3v2/TextDecode.h"
+#include "mpegmodel/Genres.h"
+#include "mpegmodel/Latin1.h"
 #include "mpegmodel/Platform.h"
 
 namespace id3v2 {
@@ -19,22 +16,33 @@ namespace {
 
 constexpr std::int64_t kHeaderSize = 10;
 // A text frame larger than this holds no title: it is skipped like the pictures.
-constexpr unsigned int kLargestTextFrame = 1 << 20;
+constexpr std::int64_t kLargestTextFrame = 1 << 20;
+
+// Header flags. Before 2.4 unsynchronisation covers the whole tag; in 2.4 it marks every frame.
+constexpr unsigned char kUnsynchronised = 0x80;
+constexpr unsigned char kExtendedHeader = 0x40;  // version 2.2: compression, never defined
+// Frame format flags of versions 2.3 and 2.4.
+constexpr unsigned char kCompressed3 = 0x80, kEncrypted3 = 0x40, kGrouped3 = 0x20;
+constexpr unsigned char kGrouped4 = 0x40, kCompressed4 = 0x08, kEncrypted4 = 0x04,
+                        kUnsynchronised4 = 0x02, kDataLength4 = 0x01;
 
 // Where the tag's bytes come from: the file, or memory.
 class Source {
  public:
   virtual ~Source() = default;
-  // Exactly `count` bytes at `position`, or false.
-  virtual bool Read(std::int64_t position, unsigned int count, TagLib::ByteVector& out) = 0;
+  // Exactly `count` bytes at `position`, valid until the next read; false past the end or on
+  // a failure.
+  virtual bool Read(std::int64_t position, std::int64_t count, std::string_view& out) = 0;
 };
 
 class MemorySource : public Source {
  public:
   explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
-  bool Read(std::int64_t position, unsigned int count, TagLib::ByteVector& out) override {
-    if (position < 0 || static_cast<std::uint64_t>(position) + count > bytes_.size()) return false;
-    out.setData(bytes_.data() + position, count);
+  bool Read(std::int64_t position, std::int64_t count, std::string_view& out) override {
+    if (position < 0 || count < 0 || position + count > static_cast<std::int64_t>(bytes_.size())) {
+      return false;
+    }
+    out = bytes_.substr(static_cast<std::size_t>(position), static_cast<std::size_t>(count));
     return true;
   }
 
@@ -47,82 +55,159 @@ class MemorySource : public Source {
 class FileSource : public Source {
  public:
   FileSource(mpeg::platform::File& file, std::int64_t limit) : file_(file), limit_(limit) {}
-  bool Read(std::int64_t position, unsigned int count, TagLib::ByteVector& out) override {
-    if (position < 0 || position + count > limit_) return false;
-    if (position < start_ || position + count > start_ + static_cast<std::int64_t>(block_.size())) {
+  bool Read(std::int64_t position, std::int64_t count, std::string_view& out) override {
+    if (position < 0 || count < 0 || position + count > limit_) return false;
+    if (position < start_ || position + count > start_ + filled_) {
       if (!Fill(position, count)) return false;
     }
-    out.setData(block_.data() + (position - start_), count);
+    out = std::string_view(block_.get() + (position - start_), static_cast<std::size_t>(count));
     return true;
   }
 
  private:
   static constexpr std::int64_t kBlockSize = 8192;
 
-  bool Fill(std::int64_t position, unsigned int count) {
+  bool Fill(std::int64_t position, std::int64_t count) {
     const std::int64_t size =
         std::min(limit_ - position, std::max<std::int64_t>(count, kBlockSize));
-    block_.resize(static_cast<std::size_t>(size));
+    if (size > capacity_) {  // left as it is: the read writes over it
+      block_ = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size));
+      capacity_ = size;
+    }
     start_ = position;
-    if (!file_.Seek(position)) return Forget();
-    std::int64_t done = 0;
-    while (done < size) {
-      const std::int64_t got = file_.Read(block_.data() + done, size - done);
-      if (got <= 0) return Forget();
-      done += got;
+    filled_ = 0;
+    if (!file_.Seek(position)) return false;
+    while (filled_ < size) {
+      const std::int64_t got = file_.Read(block_.get() + filled_, size - filled_);
+      if (got <= 0) return false;
+      filled_ += got;
     }
     return true;
-  }
-  bool Forget() {
-    block_.clear();
-    return false;
   }
 
   mpeg::platform::File& file_;
   const std::int64_t limit_;
   std::int64_t start_ = 0;
-  std::vector<char> block_;
+  std::int64_t filled_ = 0;  // bytes of the block read from `start_` on
+  std::int64_t capacity_ = 0;
+  std::unique_ptr<char[]> block_;
 };
 
-std::string Utf8(const TagLib::String& text) {
-  return text.to8Bit(true);
+std::int64_t BigEndian(std::string_view bytes, bool syncsafe) {
+  std::int64_t value = 0;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    value = syncsafe ? value << 7 | (byte & 0x7F) : value << 8 | byte;
+  }
+  return value;
 }
 
-// The frames read; every other frame, pictures first of all, is skipped by its size.
-bool IsWanted(const TagLib::ByteVector& id) {
-  static constexpr std::array<const char*, 15> kWanted = {"TIT2", "TPE1", "TALB", "TYER", "TDRC",
-                                                          "TCON", "TRCK", "COMM", "TT2",  "TP1",
-                                                          "TAL",  "TYE",  "TCO",  "TRK",  "COM"};
-  return std::any_of(kWanted.begin(), kWanted.end(),
-                     [&id](const char* wanted) { return id == TagLib::ByteVector(wanted); });
+// Undoes unsynchronisation: every 0xFF 0x00 was 0xFF.
+void Resynchronise(std::string_view bytes, std::string& out) {
+  out.clear();
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    out += bytes[i];
+    if (bytes[i] == '\xFF' && i + 1 < bytes.size() && bytes[i + 1] == '\0') ++i;
+  }
+}
+
+// The frames read, by the names of versions 2.2 and 2.3/2.4; every other frame, pictures
+// first of all, is skipped by its size.
+enum class Field { kTitle, kArtist, kAlbum, kYear, kDate, kComment, kGenre, kTrack };
+// A frame name packed into a number, so that a lookup compares numbers.
+constexpr std::uint32_t Packed(std::string_view id) {
+  std::uint32_t packed = 0;
+  for (const char c : id) packed = packed << 8 | static_cast<unsigned char>(c);
+  return packed;
+}
+
+struct FrameName {
+  std::uint32_t id;
+  Field field;
+};
+constexpr std::array<FrameName, 15> kFrames{{{Packed("TIT2"), Field::kTitle},
+                                             {Packed("TPE1"), Field::kArtist},
+                                             {Packed("TALB"), Field::kAlbum},
+                                             {Packed("TYER"), Field::kYear},
+                                             {Packed("TDRC"), Field::kDate},
+                                             {Packed("COMM"), Field::kComment},
+                                             {Packed("TCON"), Field::kGenre},
+                                             {Packed("TRCK"), Field::kTrack},
+                                             {Packed("TT2"), Field::kTitle},
+                                             {Packed("TP1"), Field::kArtist},
+                                             {Packed("TAL"), Field::kAlbum},
+                                             {Packed("TYE"), Field::kYear},
+                                             {Packed("COM"), Field::kComment},
+                                             {Packed("TCO"), Field::kGenre},
+                                             {Packed("TRK"), Field::kTrack}}};
+
+std::optional<Field> WantedField(std::string_view id) {
+  const std::uint32_t packed = Packed(id);
+  for (const FrameName& frame : kFrames) {
+    if (frame.id == packed) return frame.field;
+  }
+  return std::nullopt;
+}
+
+// A genre reference: a code of up to three digits, or "RX" (remix) and "CR" (cover).
+bool IsGenreReference(std::string_view text) {
+  if (text == "RX" || text == "CR") return true;
+  return !text.empty() && text.size() <= 3 && std::all_of(text.begin(), text.end(), [](char c) {
+    return std::isdigit(static_cast<unsigned char>(c));
+  });
+}
+
+// Before 2.4, TCON refers to ID3v1 genres as "(17)", often followed by the name: "(17)Rock".
+// Each reference becomes a value of its own, unless the text after it is that genre's name;
+// "((" begins a text that starts with a parenthesis.
+void AddGenre(std::string_view value, std::vector<std::string>& genres) {
+  while (value.size() >= 3 && value[0] == '(' && value[1] != '(') {
+    const std::size_t close = value.find(')');
+    if (close == std::string_view::npos || !IsGenreReference(value.substr(1, close - 1))) break;
+    const std::string_view reference = value.substr(1, close - 1);
+    value.remove_prefix(close + 1);
+    const bool numeric = std::isdigit(static_cast<unsigned char>(reference[0]));
+    int code = 0;
+    for (const char c : reference) code = code * 10 + (c - '0');
+    const bool namedAfter =
+        numeric && code < mpeg::kGenreCount && mpeg::GenreTable()[code] == value;
+    if (!namedAfter) genres.emplace_back(reference);
+  }
+  if (value.substr(0, 2) == "((") value.remove_prefix(1);
+  if (!value.empty()) genres.emplace_back(value);
 }
 
 // What the walk has found so far.
 class Collector {
  public:
-  explicit Collector(std::string version) { fields_.version = std::move(version); }
+  explicit Collector(int version) { fields_.version = "2." + std::to_string(version); }
 
-  void Take(const TagLib::ID3v2::Frame& frame, const TagLib::ByteVector& storedId) {
-    if (const auto* comment = dynamic_cast<const TagLib::ID3v2::CommentsFrame*>(&frame)) {
-      TakeComment(*comment);
-      return;
-    }
-    const auto* text = dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame*>(&frame);
-    if (text == nullptr) return;
-    // TagLib names the frames of older versions as version 2.4 does.
-    const TagLib::ByteVector id = frame.frameID();
-    if (id == "TIT2") SetOnce(fields_.title, Utf8(text->toString()));
-    if (id == "TPE1") SetOnce(fields_.artist, Utf8(text->toString()));
-    if (id == "TALB") SetOnce(fields_.album, Utf8(text->toString()));
-    if (id == "TRCK") SetOnce(fields_.track, Utf8(text->toString()));
-    if (id == "TDRC" || id == "TYER") {
-      std::string year = Utf8(text->toString());
-      if (storedId == "TDRC") year = year.substr(0, 4);  // a timestamp: only its year
-      SetOnce(fields_.year, year);
-    }
-    if (id == "TCON" && !genresTaken_) {
-      genresTaken_ = true;
-      for (const TagLib::String& value : text->fieldList()) fields_.genres.push_back(Utf8(value));
+  // `content` is the frame's content, its encoding byte first.
+  void Take(Field field, std::string_view content) {
+    if (content.empty()) return;
+    const std::optional<TextEncoding> encoding = EncodingOf(content[0]);
+    if (!encoding) return;  // no text can be read from it
+    content.remove_prefix(1);
+    if (field == Field::kComment) return TakeComment(*encoding, content);
+    EncodedStrings strings(content, *encoding);
+    switch (field) {
+      case Field::kTitle:
+        return SetOnce(fields_.title, strings);
+      case Field::kArtist:
+        return SetOnce(fields_.artist, strings);
+      case Field::kAlbum:
+        return SetOnce(fields_.album, strings);
+      case Field::kTrack:
+        return SetOnce(fields_.track, strings);
+      case Field::kYear:
+        return SetOnce(fields_.year, strings);
+      case Field::kDate:
+        if (!fields_.year) fields_.year = mpeg::Utf8Left(Joined(strings), 4);  // only its year
+        return;
+      case Field::kGenre:
+        return TakeGenres(strings);
+      case Field::kComment:
+        return;
     }
   }
 
@@ -132,104 +217,168 @@ class Collector {
   }
 
  private:
-  static void SetOnce(std::optional<std::string>& field, std::string value) {
-    if (!field) field = std::move(value);
+  // A frame's values joined by '/', as version 2.3 writes several artists; empty ones are
+  // left out.
+  static std::string Joined(EncodedStrings& strings) {
+    std::string text;
+    while (!strings.AtEnd()) {
+      const std::size_t before = text.size();
+      if (!text.empty()) text += '/';
+      const std::size_t start = text.size();
+      strings.AppendUtf8(text, strings.Next());
+      if (text.size() == start) text.resize(before);
+    }
+    return text;
   }
 
-  // iTunes keeps hex data in comments of its own descriptions.
-  void TakeComment(const TagLib::ID3v2::CommentsFrame& frame) {
-    const TagLib::String description = frame.description();
-    if (description.isEmpty()) {
-      SetOnce(blankDescription_, Utf8(frame.text()));
-    } else if (!description.startsWith("iTun")) {
-      SetOnce(otherComment_, Utf8(frame.text()));
+  static void SetOnce(std::optional<std::string>& field, EncodedStrings& strings) {
+    if (!field) field = Joined(strings);
+  }
+
+  void TakeGenres(EncodedStrings& strings) {
+    if (genresTaken_) return;
+    genresTaken_ = true;
+    while (!strings.AtEnd()) {
+      scratch_.clear();
+      strings.AppendUtf8(scratch_, strings.Next());
+      AddGenre(scratch_, fields_.genres);
     }
+  }
+
+  // Three bytes of language, the description, the text. iTunes keeps hex data in comments of
+  // its own descriptions.
+  void TakeComment(TextEncoding encoding, std::string_view content) {
+    if (blankDescription_ || content.size() < 3) return;
+    EncodedStrings strings(content.substr(3), encoding);
+    scratch_.clear();
+    strings.AppendUtf8(scratch_, strings.Next());
+    std::optional<std::string>& comment = scratch_.empty() ? blankDescription_ : otherComment_;
+    if (comment || scratch_.starts_with("iTun")) return;
+    comment.emplace();
+    strings.AppendUtf8(*comment, strings.Next());
   }
 
   TextFields fields_;
   bool genresTaken_ = false;
   std::optional<std::string> blankDescription_, otherComment_;
+  std::string scratch_;  // a description or a genre value, before it is kept
 };
 
-std::int64_t BigEndian(const TagLib::ByteVector& bytes, bool syncsafe) {
-  std::int64_t value = 0;
-  for (unsigned int i = 0; i < 4; ++i) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    value = syncsafe ? value << 7 | (byte & 0x7F) : value << 8 | byte;
+struct TagHeader {
+  int version = 0;
+  unsigned char flags = 0;
+  std::int64_t size = 0;  // after the header; the footer is not counted
+};
+
+std::optional<TagHeader> ParseHeader(std::string_view head) {
+  if (head.substr(0, 3) != "ID3") return std::nullopt;
+  TagHeader header;
+  header.version = static_cast<unsigned char>(head[3]);
+  if (header.version < 2 || header.version > 4) return std::nullopt;
+  header.flags = static_cast<unsigned char>(head[5]);
+  // Seven bits a byte; a size that breaks that rule leaves nothing to read.
+  const std::string_view size = head.substr(6, 4);
+  if (std::none_of(size.begin(), size.end(), [](char c) { return (c & 0x80) != 0; })) {
+    header.size = BigEndian(size, true);
   }
-  return value;
+  return header;
 }
 
-// Where the frames begin: after the header and the extended header, if any; -1 when the
-// extended header cannot be read.
-std::int64_t FirstFrame(Source& source, const TagLib::ID3v2::Header& header, std::int64_t base) {
-  if (!header.extendedHeader() || header.majorVersion() == 2) return base;
-  TagLib::ByteVector size;
-  if (!source.Read(base, 4, size)) return -1;
-  // Version 2.3 counts the bytes after the size field, 2.4 the whole extended header.
-  if (header.majorVersion() == 3) return base + 4 + BigEndian(size, false);
-  return base + BigEndian(size, true);
+// A frame's content with what its flags add taken off and its unsynchronisation undone (into
+// `buffer`); unset for a compressed or encrypted frame, whose text cannot be read.
+std::optional<std::string_view> Content(std::string_view data, int version, unsigned char format,
+                                        bool tagUnsynchronised, std::string& buffer) {
+  std::size_t extra = 0;  // bytes the flags put before the content
+  if (version == 3) {
+    if ((format & (kCompressed3 | kEncrypted3)) != 0) return std::nullopt;
+    if ((format & kGrouped3) != 0) extra += 1;
+  } else if (version == 4) {
+    if ((format & (kCompressed4 | kEncrypted4)) != 0) return std::nullopt;
+    if (tagUnsynchronised || (format & kUnsynchronised4) != 0) {
+      Resynchronise(data, buffer);
+      data = buffer;
+    }
+    if ((format & kGrouped4) != 0) extra += 1;
+    if ((format & kDataLength4) != 0) extra += 4;
+  }
+  if (extra > data.size()) return std::nullopt;
+  return data.substr(extra);
 }
 
 // Walks the frames from `position` to `end`, decoding the wanted ones and skipping the others.
-void WalkFrames(Source& source, const TagLib::ID3v2::Header& header, std::int64_t position,
-                std::int64_t end, Collector& collector) {
-  const unsigned int version = header.majorVersion();
-  const unsigned int frameHeaderSize = TagLib::ID3v2::Frame::headerSize(version);
-  const TagLib::ID3v2::FrameFactory& factory = *TagLib::ID3v2::FrameFactory::instance();
-  TagLib::ByteVector head, whole;
-  while (position >= 0 && position + frameHeaderSize <= end) {
-    if (!source.Read(position, frameHeaderSize, head) || head[0] == 0) return;  // padding
-    // Version 2.2: three bytes of name, three of size; 2.3: four and four; 2.4: syncsafe size.
-    const unsigned int idSize = version == 2 ? 3 : 4;
-    const TagLib::ByteVector storedId = head.mid(0, idSize);
-    const std::int64_t size = version == 2 ? BigEndian(head.mid(2, 4), false) & 0xFFFFFF
-                                           : BigEndian(head.mid(4, 4), version == 4);
-    const std::int64_t next = position + frameHeaderSize + size;
+void WalkFrames(Source& source, const TagHeader& header, std::int64_t position, std::int64_t end,
+                Collector& collector) {
+  const int version = header.version;
+  // Version 2.2: three bytes of name, three of size, no flags; 2.3: four, four and two;
+  // 2.4: the same with a syncsafe size.
+  const std::int64_t headSize = version == 2 ? 6 : 10;
+  const std::size_t idSize = version == 2 ? 3 : 4;
+  std::string buffer;
+  std::string_view head, data;
+  while (position >= 0 && position + headSize <= end) {
+    if (!source.Read(position, headSize, head) || head[0] == '\0') return;  // padding
+    const std::int64_t size = BigEndian(head.substr(idSize, idSize), version == 4);
+    const unsigned char format = version == 2 ? 0 : static_cast<unsigned char>(head[9]);
+    const std::optional<Field> field = WantedField(head.substr(0, idSize));
+    const std::int64_t next = position + headSize + size;
     if (size == 0 || next > end) return;  // a truncated or broken frame ends the walk
-    if (IsWanted(storedId) && size <= kLargestTextFrame &&
-        source.Read(position, static_cast<unsigned int>(frameHeaderSize + size), whole)) {
-      const std::unique_ptr<TagLib::ID3v2::Frame> frame(factory.createFrame(whole, &header));
-      if (frame) collector.Take(*frame, storedId);
+    if (field && size <= kLargestTextFrame && source.Read(position + headSize, size, data)) {
+      const std::optional<std::string_view> content =
+          Content(data, version, format, (header.flags & kUnsynchronised) != 0, buffer);
+      if (content) collector.Take(*field, *content);
     }
     position = next;
   }
 }
 
+// Where the frames begin: after the header and the extended header, if any; -1 when the
+// extended header cannot be read.
+std::int64_t FirstFrame(Source& source, const TagHeader& header, std::int64_t base) {
+  if ((header.flags & kExtendedHeader) == 0 || header.version == 2) return base;
+  std::string_view size;
+  if (!source.Read(base, 4, size)) return -1;
+  // Version 2.3 counts the bytes after the size field, 2.4 the whole extended header.
+  if (header.version == 3) return base + 4 + BigEndian(size, false);
+  return base + BigEndian(size, true);
+}
+
 std::optional<TextFields> ReadTag(Source& source, std::int64_t available) {
-  TagLib::ByteVector head;
+  std::string_view head;
   if (available < kHeaderSize || !source.Read(0, kHeaderSize, head)) return std::nullopt;
-  if (!head.startsWith(TagLib::ID3v2::Header::fileIdentifier())) return std::nullopt;
-  const TagLib::ID3v2::Header header(head);
-  const unsigned int version = header.majorVersion();
-  if (version < 2 || version > 4) return std::nullopt;
-  Collector collector("2." + std::to_string(version));
-  const std::int64_t end = std::min<std::int64_t>(kHeaderSize + header.tagSize(), available);
+  const std::optional<TagHeader> header = ParseHeader(head);
+  if (!header) return std::nullopt;
+  Collector collector(header->version);
+  const std::int64_t end = std::min(kHeaderSize + header->size, available);
 
   // Before 2.4 unsynchronisation covers the whole tag: it is undone in memory first.
-  if (version <= 3 && header.unsynchronisation()) {
-    TagLib::ByteVector body;
-    if (!source.Read(kHeaderSize, static_cast<unsigned int>(end - kHeaderSize), body)) {
-      return collector.Finish();
-    }
-    const TagLib::ByteVector plain = TagLib::ID3v2::SynchData::decode(body);
-    MemorySource decoded(std::string_view(plain.data(), plain.size()));
-    WalkFrames(decoded, header, FirstFrame(decoded, header, 0), plain.size(), collector);
+  if (header->version <= 3 && (header->flags & kUnsynchronised) != 0) {
+    std::string_view body;
+    if (!source.Read(kHeaderSize, end - kHeaderSize, body)) return collector.Finish();
+    std::string plain;
+    Resynchronise(body, plain);
+    MemorySource decoded(plain);
+    WalkFrames(decoded, *header, FirstFrame(decoded, *header, 0),
+               static_cast<std::int64_t>(plain.size()), collector);
     return collector.Finish();
   }
-  WalkFrames(source, header, FirstFrame(source, header, kHeaderSize), end, collector);
+  WalkFrames(source, *header, FirstFrame(source, *header, kHeaderSize), end, collector);
   return collector.Finish();
 }
 
 }  // namespace
+
+std::optional<TextFields> ReadFile(mpeg::platform::File& file, std::int64_t tagLength) {
+  if (tagLength < kHeaderSize) return std::nullopt;
+  FileSource source(file, tagLength);
+  return ReadTag(source, tagLength);
+}
 
 std::optional<TextFields> ReadFile(const std::string& path, std::int64_t tagLength) {
   if (tagLength < kHeaderSize) return std::nullopt;
   int error = 0;
   const auto file = mpeg::platform::Files().Open(path, false, error);
   if (!file) return std::nullopt;
-  FileSource source(*file, tagLength);
-  return ReadTag(source, tagLength);
+  return ReadFile(*file, tagLength);
 }
 
 std::optional<TextFields> ReadBytes(std::string_view tag) {

@@ -6,6 +6,10 @@
 #include <string_view>
 #include <vector>
 
+namespace mpeg::platform {
+class File;
+}
+
 namespace id3v2 {
 
 // The text fields of an ID3v2 tag, UTF-8 as stored; a field is unset when its frame is absent.
@@ -22,6 +26,8 @@ struct TextFields {
 // means none). A broken tag gives what could be read before the fault; unset when the file
 // cannot be read or the header is no ID3v2 header.
 std::optional<TextFields> ReadFile(const std::string& path, std::int64_t tagLength);
+// The same through a file already open (its position is moved).
+std::optional<TextFields> ReadFile(mpeg::platform::File& file, std::int64_t tagLength);
 
 // The same from a tag's bytes in memory, header first.
 std::optional<TextFields> ReadBytes(std::string_view tag);

@@ -49,13 +49,20 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t pos, std::int32_t& cod
 }  // namespace
 
 std::string Latin1ToUtf8(std::string_view latin1) {
+  std::string out;
+  AppendLatin1AsUtf8(out, latin1);
+  return out;
+}
+
+void AppendLatin1AsUtf8(std::string& out, std::string_view latin1) {
   // Most tag texts are ASCII, which is the same in both.
   const auto high = std::find_if(latin1.begin(), latin1.end(),
                                  [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; });
-  std::string out(latin1.begin(), high);
-  if (high == latin1.end()) return out;
-  out.reserve(latin1.size() * 2);
-  for (const char ch : latin1.substr(out.size())) {
+  out.append(latin1.begin(), high);
+  if (high == latin1.end()) return;
+  const std::string_view rest = latin1.substr(static_cast<std::size_t>(high - latin1.begin()));
+  out.reserve(out.size() + rest.size() * 2);
+  for (const char ch : rest) {
     const auto c = static_cast<unsigned char>(ch);
     if (c < 0x80) {
       out += ch;
@@ -64,7 +71,6 @@ std::string Latin1ToUtf8(std::string_view latin1) {
       out += static_cast<char>(0x80 | (c & 0x3F));
     }
   }
-  return out;
 }
 
 std::string Utf8ToLatin1(std::string_view utf8) {

@@ -8,6 +8,8 @@ namespace mpeg {
 
 // ISO-8859-1 bytes to UTF-8.
 std::string Latin1ToUtf8(std::string_view latin1);
+// The same at the end of `out`.
+void AppendLatin1AsUtf8(std::string& out, std::string_view latin1);
 
 // UTF-8 to ISO-8859-1; a character Latin-1 lacks (or a malformed byte) becomes '?'.
 std::string Utf8ToLatin1(std::string_view utf8);

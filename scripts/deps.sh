@@ -7,16 +7,16 @@ set -euo pipefail
 run_packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
-  libcli11-dev nlohmann-json3-dev
+  libcli11-dev
   libsqlite3-dev
-  libtag1-dev libicu-dev
+  libicu-dev
 )
 
 # Building and running the tests on top of that (./test): GoogleTest, clang's libFuzzer, the
-# AppStream checker for the metainfo test.
+# AppStream checker for the metainfo test, a JSON parser for the command line's output.
 test_packages=(
   clang clang-format libclang-rt-14-dev
-  libgtest-dev libgmock-dev
+  libgtest-dev libgmock-dev nlohmann-json3-dev
   appstream
 )
 

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "FaultyFileSystem.h"
 #include "ScratchFiles.h"
 #include "id3v2/Id3v2Reader.h"
 #include "mpegmodel/MPEGAudio.h"
+#include "mpegmodel/Platform.h"
 
 namespace id3v2 {
 namespace {
@@ -23,6 +25,28 @@ std::optional<TextFields> ReadFixture(const std::string& name) {
   audio.OnOpenError = [](const mpeg::TAudioData&) { return mpeg::kAnswerCancel; };
   audio.AssignFileName(Fixture(name));
   return ReadFile(Fixture(name), audio.Id3v2Length());
+}
+
+// Tags built byte by byte: a size in four bytes, seven bits each (2.4 frames, tag headers), or
+// eight (2.3 frames); 2.2 frames have three bytes of size and no flags.
+std::string SizeBytes(std::size_t size, int bits, int count) {
+  std::string bytes;
+  for (int i = count - 1; i >= 0; --i) {
+    bytes += static_cast<char>(size >> (bits * i) & ((1u << bits) - 1));
+  }
+  return bytes;
+}
+
+std::string Frame(int version, const std::string& id, const std::string& content,
+                  unsigned char format = 0) {
+  if (version == 2) return id + SizeBytes(content.size(), 8, 3) + content;
+  return id + SizeBytes(content.size(), version == 4 ? 7 : 8, 4) + '\0' +
+         static_cast<char>(format) + content;
+}
+
+std::string TagOf(int version, unsigned char flags, const std::string& body) {
+  return std::string("ID3") + static_cast<char>(version) + '\0' + static_cast<char>(flags) +
+         SizeBytes(body.size(), 7, 4) + body;
 }
 
 struct ReadCase {
@@ -155,6 +179,140 @@ TEST(Id3v2Reader, ReadsTheTagTheAnalysisMeasuredFromTheFile) {
   EXPECT_EQ(cut->title, "Version 2.2");
   EXPECT_EQ(cut->artist, "Älter");
   EXPECT_FALSE(cut->album.has_value());
+}
+
+TEST(Id3v2Reader, DecodesEveryEncodingAndRepairsWhatIsBroken) {
+  using namespace std::string_literals;
+  const std::pair<std::string, Text> cases[] = {
+      {"\0Caf\xE9"s, "Caf\u00e9"},
+      {"\0Title\0\0"s, "Title"},
+      {"\3Caf\xC3\xA9"s, "Caf\u00e9"},
+      {"\1\xFF\xFE\xE9\0t\0\xE9\0"s, "\u00e9t\u00e9"},
+      {"\1\xFE\xFF\0\xE9\0t\0\xE9"s, "\u00e9t\u00e9"},
+      {"\2\x04\x1D\x04\x3E"s, "\u041d\u043e"},
+      {"\1\xFF\xFE\x3D\xD8\x00\xDE"s, "\U0001F600"},  // a surrogate pair
+      {"\1\x00\x41\x00\x42"s, "AB"},                  // no mark: big-endian
+      // Several values, each with its own mark or keeping the last one, joined by '/'.
+      {"\1\xFF\xFE"
+       "A\0\0\0\xFE\xFF\0B\0\0\0C"s,
+       "A/B/C"},
+      {"\3A\0\0B\0"s, "A/B"},
+      {"\0"s, ""},
+      // Unpaired surrogates, an odd last byte, ill-formed UTF-8: U+FFFD.
+      {"\1\xFF\xFE\x3D\xD8"
+       "A\0"s,
+       "\uFFFDA"},
+      {"\1\xFF\xFE\x00\xDE"s, "\uFFFD"},
+      {"\1\xFF\xFE"
+       "A\0B"s,
+       "A\uFFFD"},
+      {"\3A\xC3(\xC0\xAF\xED\xA0\x80"s, "A\uFFFD(\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"\3\xE2\x82"s, "\uFFFD"},
+      // An encoding byte that names none: the frame is not read.
+      {"\4Text"s, std::nullopt},
+  };
+  for (const int version : {3, 4}) {
+    for (const auto& [content, title] : cases) {
+      const std::optional<TextFields> tag = ReadBytes(
+          TagOf(version, 0, Frame(version, "TIT2", content) + Frame(version, "TPE1", "\0After"s)));
+      ASSERT_TRUE(tag.has_value());
+      EXPECT_EQ(tag->title, title) << version << ": " << testing::PrintToString(content);
+      EXPECT_EQ(tag->artist, "After");
+    }
+  }
+}
+
+TEST(Id3v2Reader, FrameFlagsAreUndoneOrTheFrameIsSkipped) {
+  using namespace std::string_literals;
+  struct FlagCase {
+    const char* what;
+    int version;
+    unsigned char tagFlags, format;
+    std::string content;
+    Text title;
+  };
+  const std::string text = "\0Unsync \xFF\xE9"s;
+  const std::string unsynchronised = "\0Unsync \xFF\0\xE9"s;
+  const FlagCase cases[] = {
+      {"2.4 frame unsynchronised", 4, 0, 0x02, unsynchronised, "Unsync \u00ff\u00e9"},
+      {"2.4 tag unsynchronised", 4, 0x80, 0, unsynchronised, "Unsync \u00ff\u00e9"},
+      {"2.4 data length indicator", 4, 0, 0x01, "\0\0\0\x0B"s + text, "Unsync \u00ff\u00e9"},
+      {"2.4 unsynchronised with its length", 4, 0, 0x03, "\0\0\0\x0B"s + unsynchronised,
+       "Unsync \u00ff\u00e9"},
+      {"2.4 grouping byte and length", 4, 0, 0x41, "\x07\0\0\0\x0B"s + text, "Unsync \u00ff\u00e9"},
+      {"2.3 grouping byte", 3, 0, 0x20, "\x07"s + text, "Unsync \u00ff\u00e9"},
+      {"2.3 compressed", 3, 0, 0x80, "\0\0\0\x0B"s + "x\x9C garbage", std::nullopt},
+      {"2.3 encrypted", 3, 0, 0x40, "\x80"s + text, std::nullopt},
+      {"2.4 compressed", 4, 0, 0x09, "\0\0\0\x0B"s + "x\x9C garbage", std::nullopt},
+      {"2.4 encrypted", 4, 0, 0x04, "\x80"s + text, std::nullopt},
+      {"2.4 length indicator cut short", 4, 0, 0x01, "\0\0"s, std::nullopt},
+  };
+  for (const FlagCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::optional<TextFields> tag = ReadBytes(TagOf(
+        c.version, c.tagFlags,
+        Frame(c.version, "TIT2", c.content, c.format) + Frame(c.version, "TPE1", "\0After"s)));
+    ASSERT_TRUE(tag.has_value());
+    EXPECT_EQ(tag->title, c.title);
+    EXPECT_EQ(tag->artist, "After") << "the walk goes on after the frame";
+  }
+
+  // A 2.4 extended header counts itself; 2.3's does not count its size field.
+  const std::string v24 = TagOf(4, 0x40, "\0\0\0\x06\x01\0"s + Frame(4, "TIT2", "\0Extended 2.4"s));
+  EXPECT_EQ(ReadBytes(v24)->title, "Extended 2.4");
+  const std::string v23 =
+      TagOf(3, 0x40, "\0\0\0\x06\0\0\0\0\0\0"s + Frame(3, "TIT2", "\0Extended 2.3"s));
+  EXPECT_EQ(ReadBytes(v23)->title, "Extended 2.3");
+}
+
+TEST(Id3v2Reader, GenreReferencesBecomeValuesOfTheirOwn) {
+  using namespace std::string_literals;
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {"(17)", {"17"}},
+      {"(17)Rock", {"Rock"}},  // a reference followed by its own name
+      {"(17)Pop", {"17", "Pop"}},
+      {"(RX)(31)", {"RX", "31"}},
+      {"(200)", {"200"}},
+      {"((Not a reference)", {"(Not a reference)"}},
+      {"(Live)", {"(Live)"}},
+      {"(17", {"(17"}},
+      {"Rock\0(13)\0"s, {"Rock", "13"}},
+      {"\0"s, {}},
+  };
+  for (const int version : {2, 3, 4}) {
+    for (const auto& [value, genres] : cases) {
+      const std::optional<TextFields> tag =
+          ReadBytes(TagOf(version, 0, Frame(version, version == 2 ? "TCO" : "TCON", '\0' + value)));
+      ASSERT_TRUE(tag.has_value());
+      EXPECT_EQ(tag->genres, genres) << version << ": " << testing::PrintToString(value);
+    }
+  }
+}
+
+TEST(Id3v2Reader, FramesNotWantedAreSkippedWithoutBeingRead) {
+  using namespace std::string_literals;
+  testsupport::TempDir dir;
+  const std::string tag =
+      TagOf(3, 0,
+            Frame(3, "APIC", "\0image/jpeg\0\3\0"s + std::string(300 * 1024, '\xAB')) +
+                Frame(3, "TIT2", "\0After The Picture"s) + std::string(512, '\0'));
+  const std::string path = dir.File("picture.mp3");
+  testsupport::WriteFile(path, tag + "audio");
+
+  testsupport::FaultyFileSystem files;
+  int error = 0;
+  const auto file = mpeg::platform::Files().Open(path, false, error);
+  ASSERT_TRUE(file) << error;
+  const std::optional<TextFields> fields = ReadFile(*file, static_cast<std::int64_t>(tag.size()));
+  ASSERT_TRUE(fields.has_value());
+  EXPECT_EQ(fields->title, "After The Picture");
+  EXPECT_LT(files.BytesRead(), 20 * 1024) << "the picture was read";
+
+  // A file that cannot be read gives no tag.
+  files.Break(path, {.onlyWhenWritable = false, .readError = EIO});
+  const auto broken = mpeg::platform::Files().Open(path, false, error);
+  ASSERT_TRUE(broken) << error;
+  EXPECT_FALSE(ReadFile(*broken, static_cast<std::int64_t>(tag.size())).has_value());
 }
 
 TEST(LeadingNumber, TakesTheDigitsATrackBeginsWith) {

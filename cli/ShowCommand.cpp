@@ -61,7 +61,7 @@ int Show(const ShowOptions& options) {
 
   Reporter reporter(options.files.size());
   cmds::ReadAhead readAhead(options.files);
-  AudioFile file;
+  AudioFile file(options.json ? AudioFile::Use::kReadMore : AudioFile::Use::kAnalyse);
   std::string line;  // one buffer for every file's line
   for (std::size_t i = 0; i < options.files.size(); ++i) {
     const std::string& path = options.files[i];
@@ -70,8 +70,7 @@ int Show(const ShowOptions& options) {
     if (result != LoadResult::kFailed) {
       if (options.json) {
         const mpeg::TMPEGAudio& audio = file.Record();
-        reporter.Line(
-            JsonRecordLine(audio, id3v2::ReadFile(audio.FileName(), audio.Id3v2Length())));
+        reporter.Line(JsonRecordLine(audio, id3v2::ReadRecord(audio)));
       } else {
         line.clear();
         tmpl.ExpandInto(line, &file.Record(), nullptr);

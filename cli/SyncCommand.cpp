@@ -67,7 +67,7 @@ void PrintPlan(const std::string& path, const mpeg::TMPEGAudio& audio, const id3
 
 int SyncFromV2(const SyncOptions& options) {
   Reporter reporter(options.files.size());
-  AudioFile file;
+  AudioFile file(options.dryRun ? AudioFile::Use::kReadMore : AudioFile::Use::kWrite);
   for (const std::string& path : options.files) {
     const LoadResult loaded = file.Load(path);
     if (loaded != LoadResult::kOk) {
@@ -76,7 +76,7 @@ int SyncFromV2(const SyncOptions& options) {
       continue;
     }
     mpeg::TMPEGAudio& audio = file.Record();
-    const auto v2 = id3v2::ReadFile(audio.FileName(), audio.Id3v2Length());
+    const auto v2 = id3v2::ReadRecord(audio);
     if (!v2) {
       reporter.Note(EscapeControls(path) + ": no ID3v2 tag; left as it is");
       reporter.FileDone();

@@ -8,6 +8,7 @@
 #include "id3v2/TextDecode.h"
 #include "mpegmodel/Genres.h"
 #include "mpegmodel/Latin1.h"
+#include "mpegmodel/MPEGAudio.h"
 #include "mpegmodel/Platform.h"
 
 namespace id3v2 {
@@ -379,6 +380,11 @@ std::optional<TextFields> ReadFile(const std::string& path, std::int64_t tagLeng
   const auto file = mpeg::platform::Files().Open(path, false, error);
   if (!file) return std::nullopt;
   return ReadFile(*file, tagLength);
+}
+
+std::optional<TextFields> ReadRecord(const mpeg::TMPEGAudio& audio) {
+  if (mpeg::platform::File* open = audio.OpenFile()) return ReadFile(*open, audio.Id3v2Length());
+  return ReadFile(audio.FileName(), audio.Id3v2Length());
 }
 
 std::optional<TextFields> ReadBytes(std::string_view tag) {

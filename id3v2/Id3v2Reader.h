@@ -6,6 +6,9 @@
 #include <string_view>
 #include <vector>
 
+namespace mpeg {
+class TMPEGAudio;
+}
 namespace mpeg::platform {
 class File;
 }
@@ -28,6 +31,9 @@ struct TextFields {
 std::optional<TextFields> ReadFile(const std::string& path, std::int64_t tagLength);
 // The same through a file already open (its position is moved).
 std::optional<TextFields> ReadFile(mpeg::platform::File& file, std::int64_t tagLength);
+
+// The tag of an analysed file: through the file the analysis left open, or else by its name.
+std::optional<TextFields> ReadRecord(const mpeg::TMPEGAudio& audio);
 
 // The same from a tag's bytes in memory, header first.
 std::optional<TextFields> ReadBytes(std::string_view tag);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 
 #include "Platform.h"
 #include "RenameNoReplace.h"
@@ -34,8 +35,14 @@ FileStamp StampOf(const struct stat& info) {
   stamp.device = info.st_dev;
   stamp.inode = info.st_ino;
   stamp.size = info.st_size;
-  stamp.modifiedNs =
-      static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  // Past the years 1677 to 2262 nanoseconds do not fit: such a time counts as the nearest end.
+  std::int64_t ns = 0;
+  if (__builtin_mul_overflow(static_cast<std::int64_t>(info.st_mtim.tv_sec), 1000000000, &ns) ||
+      __builtin_add_overflow(ns, static_cast<std::int64_t>(info.st_mtim.tv_nsec), &ns)) {
+    ns = info.st_mtim.tv_sec < 0 ? std::numeric_limits<std::int64_t>::min()
+                                 : std::numeric_limits<std::int64_t>::max();
+  }
+  stamp.modifiedNs = ns;
   return stamp;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <limits>
 
 #include "ModelTestSupport.h"
 #include "mpegmodel/Platform.h"
@@ -230,6 +231,28 @@ TEST(DosDate, IsMinusOneBefore1980) {
   auto file = Files().Open(dir.File("old"), false, error);
   ASSERT_TRUE(file);
   EXPECT_EQ(file->DosDate(), -1);
+}
+
+// Nanoseconds since 1970 fit in 64 bits only from 1677 to 2262: a file dated outside still
+// has a stamp, which tells it apart from a file of an ordinary date.
+TEST(Stamp, DatesOutsideWhatNanosecondsHoldCountAsTheNearestEnd) {
+  TempDir dir;
+  WriteFile(dir.File("far"), "x");
+  const struct {
+    time_t seconds;
+    std::int64_t expected;
+  } cases[] = {{10413792000, std::numeric_limits<std::int64_t>::max()},  // 2300
+               {86400, std::int64_t{86400} * 1000000000}};
+  for (const auto& c : cases) {
+    const timespec times[2] = {{c.seconds, 0}, {c.seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, dir.File("far").c_str(), times, 0), 0);
+    int error = 0;
+    auto file = Files().Open(dir.File("far"), false, error);
+    ASSERT_TRUE(file);
+    FileStamp stamp;
+    ASSERT_TRUE(file->Stamp(stamp));
+    EXPECT_EQ(stamp.modifiedNs, c.expected) << c.seconds;
+  }
 }
 
 TEST(RenameNoReplace, NeverReplacesAFile) {

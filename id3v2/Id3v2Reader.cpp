@@ -383,6 +383,7 @@ std::optional<TextFields> ReadFile(const std::string& path, std::int64_t tagLeng
 }
 
 std::optional<TextFields> ReadRecord(const mpeg::TMPEGAudio& audio) {
+  if (!audio.Id3v2Bytes().empty()) return ReadBytes(audio.Id3v2Bytes());
   if (mpeg::platform::File* open = audio.OpenFile()) return ReadFile(*open, audio.Id3v2Length());
   return ReadFile(audio.FileName(), audio.Id3v2Length());
 }

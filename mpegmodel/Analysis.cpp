@@ -161,6 +161,12 @@ std::int32_t AnalysisRun::Attempt() {
     BlockReader reader(*file, size_);
     const std::int32_t result = Search(reader);
     if (audio_.KeepFileOpen) {
+      // Whoever reads the tag next finds its bytes here rather than reading them again.
+      const std::int64_t tag = audio_.id3v2Length_;
+      if (tag > 0 && reader.Start() == 0 && reader.End() >= tag) {
+        audio_.id3v2Bytes_.assign(reinterpret_cast<const char*>(reader.Data()),
+                                  static_cast<std::size_t>(tag));
+      }
       audio_.openFileWritable_ = writable;
       audio_.openFile_ = std::move(file);
     } else {
@@ -362,6 +368,7 @@ void TMPEGAudio::CloseFile() {
   openFile_.reset();
   openFileWritable_ = false;
   openFileEndsWithTag_.reset();
+  id3v2Bytes_.clear();
 }
 
 std::int32_t TMPEGAudio::Analyse() {

@@ -75,6 +75,9 @@ class TMPEGAudio {
   // The file the last analysis left open (KeepFileOpen), nullptr when none; a copy of the
   // record shares it. The next analysis, a write, or CloseFile closes it.
   platform::File* OpenFile() const { return openFile_.get(); }
+  // The leading ID3v2 tag's bytes, when the analysis left the file open and had read the whole
+  // tag anyway (a tag without a large picture); empty otherwise.
+  const std::string& Id3v2Bytes() const { return id3v2Bytes_; }
   void CloseFile();
   AnalysisFault LastFault() const { return lastFault_; }
   int LastErrorNumber() const { return lastErrorNumber_; }  // 0 when no call failed
@@ -141,6 +144,7 @@ class TMPEGAudio {
   // The tag as the last analysis read it: SaveTag keeps the bytes of the places not changed.
   std::optional<TagImage> tagRead_;
   std::shared_ptr<platform::File> openFile_;
+  std::string id3v2Bytes_;
   bool openFileWritable_ = false;
   // Whether the open file ends with a tag, as the analysis read it; unset when it did not look.
   std::optional<bool> openFileEndsWithTag_;

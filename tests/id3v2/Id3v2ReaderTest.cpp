@@ -19,12 +19,27 @@ std::string Fixture(const std::string& name) {
   return std::string(MERLIVA_TEST_DATA) + "/" + name;
 }
 
-// The record's analysis measures the tag; the reader reads it.
+std::vector<std::optional<std::string>> Flattened(const std::optional<TextFields>& f) {
+  if (!f) return {};
+  std::vector<std::optional<std::string>> all = {f->version, f->title,   f->artist, f->album,
+                                                 f->year,    f->comment, f->track};
+  all.insert(all.end(), f->genres.begin(), f->genres.end());
+  return all;
+}
+
+// The record's analysis measures the tag; the reader reads it. A record that keeps its file
+// open reads the same through the bytes the analysis kept or through the open file.
 std::optional<TextFields> ReadFixture(const std::string& name) {
   mpeg::TMPEGAudio audio;
   audio.OnOpenError = [](const mpeg::TAudioData&) { return mpeg::kAnswerCancel; };
   audio.AssignFileName(Fixture(name));
-  return ReadFile(Fixture(name), audio.Id3v2Length());
+  std::optional<TextFields> byName = ReadFile(Fixture(name), audio.Id3v2Length());
+  EXPECT_EQ(audio.OpenFile(), nullptr);
+  audio.KeepFileOpen = true;
+  audio.Analyse();
+  EXPECT_NE(audio.OpenFile(), nullptr) << name;
+  EXPECT_EQ(Flattened(ReadRecord(audio)), Flattened(byName)) << name;
+  return byName;
 }
 
 // Tags built byte by byte: a size in four bytes, seven bits each (2.4 frames, tag headers), or

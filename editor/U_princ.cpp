@@ -407,7 +407,7 @@ TGridModel::Row TF_princ::AnalysedRow(const QString& name, const std::string& pa
   }
   // The analysis has measured the ID3v2 tag; only a file that has one is read again.
   if (SharedAudio->Id3v2Length() > 0) {
-    if (auto fields = id3v2::ReadFile(path, SharedAudio->Id3v2Length())) {
+    if (auto fields = id3v2::ReadRecord(*SharedAudio)) {
       row.id3v2 = std::make_shared<const TId3v2Note>(std::move(*fields));
     }
   }

@@ -320,8 +320,9 @@ void AnalysisRun::ReadTag(BlockReader& reader) {
   if (size_ <= static_cast<std::int64_t>(kTagSize)) return;
   TagImage image;
   reader.ReadAt(size_ - static_cast<std::int64_t>(kTagSize), image.data(), image.size());
-  audio_.openFileEndsWithTag_ = IsTagImage(image);
-  if (IsTagImage(image)) {
+  const bool tagged = IsTagImage(image);
+  audio_.openFileEndsWithTag_ = tagged;
+  if (tagged) {
     ReadTagImage(image, data_);
     audio_.tagRead_ = image;
     audio_.MarkChanged();

@@ -65,9 +65,7 @@ class JournaledFile final : public File {
     if (inner_ == nullptr) return true;
     bool closed = true;
     if (writable_ && files_.PendingFor(path_) != nullptr) {
-      // Its changes are made with the batch, through the same open file; meanwhile others
-      // may open it (the same file under another name), so it waits without its lock.
-      inner_->ReleaseLock();
+      // Its changes are made with the batch, through the same open file, still locked.
       files_.Hold(path_, std::move(inner_));
     } else {
       closed = inner_->Close();
@@ -180,7 +178,25 @@ std::unique_ptr<File> JournalingFileSystem::Open(const std::string& path, bool w
   }
   // A full batch is made before the next file is opened, when no file of it is open.
   if (batchChanges_ >= kBatchSize || heldFiles_ >= kHeldFiles) Flush();
-  auto file = inner_.Open(path, writable, error);
+  std::unique_ptr<File> file;
+  const auto pending = batch_.find(path);
+  if (writable && pending != batch_.end() && pending->second.file != nullptr) {
+    // The same file again (read again after its write): it is still to be read as the batch
+    // will leave it, so the held file waits for its write without its lock.
+    pending->second.file->ReleaseLock();
+    file = inner_.Open(path, true, error);
+  } else if (writable && heldFiles_ > 0) {
+    // The files the batch holds keep their locks until it is made. Where this file's lock is
+    // taken (by one of them under another name, or by another process, which may be waiting
+    // for one of them), the batch is made first: nobody waits while holding a lock.
+    file = inner_.OpenWriterWithoutWaiting(path, error);
+    if (file == nullptr && error == EWOULDBLOCK) {
+      Flush();
+      file = inner_.Open(path, true, error);
+    }
+  } else {
+    file = inner_.Open(path, writable, error);
+  }
   if (!file || !(writable || PendingFor(path) != nullptr)) return file;
   return std::make_unique<JournaledFile>(std::move(file), path, writable, *this);
 }

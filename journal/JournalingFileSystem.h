@@ -48,7 +48,8 @@ class JournalingFileSystem final : public mpeg::platform::FileSystem {
   struct Pending {
     mpeg::platform::FileStamp before;  // the file as it was before the batch
     std::vector<Change> changes;
-    // The file as its writer had it open, without its lock; nullptr when it is to be opened.
+    // The file as its writer had it open, with its lock unless the same file was opened again;
+    // nullptr when it is to be opened.
     std::unique_ptr<mpeg::platform::File> file;
   };
   // The batch's changes to `path`, nullptr when it has none.

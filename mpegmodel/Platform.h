@@ -48,8 +48,8 @@ class File {
     return true;
   }
   // A file opened for writing holds a lock against other writers until it closes. One that
-  // waits for its write while other files are opened gives it up, and takes it again before
-  // writing (0 or the error number). Default: there is no lock.
+  // waits for its write while the same file is opened again gives it up, and takes it again
+  // before writing (0 or the error number). Default: there is no lock.
   virtual void ReleaseLock() {}
   virtual int TakeLock() { return 0; }
   // The file's identity and state now; false when unknown (errno set).
@@ -69,6 +69,13 @@ class FileSystem {
   // Opens a regular file without creating or shortening it, and without blocking; anything
   // else (directory, FIFO, device, socket) fails at once. On failure: nullptr, error = errno.
   virtual std::unique_ptr<File> Open(const std::string& path, bool writable, int& error) = 0;
+  // Opens for writing like Open, but fails at once with EWOULDBLOCK where Open would wait for
+  // another open file to give up the lock. Default: as if it would wait, always.
+  virtual std::unique_ptr<File> OpenWriterWithoutWaiting(const std::string& path, int& error) {
+    (void)path;
+    error = EWOULDBLOCK;
+    return nullptr;
+  }
   // Renames without ever replacing an existing file. 0 or the system's error number.
   virtual int RenameNoReplace(const std::string& from, const std::string& to) = 0;
   // Removes one name of a file that has others (what a rename cut short may leave). 0 or the

@@ -53,8 +53,8 @@ int NotRegularError(mode_t mode) {
 
 // Two processes never interleave on one file: the lock lasts until the file is closed, so
 // what is decided after reading it (append or overwrite) is decided under it.
-int Lock(int fd) {
-  while (::flock(fd, LOCK_EX) != 0) {
+int Lock(int fd, bool wait = true) {
+  while (::flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB) != 0) {
     if (errno != EINTR) return errno;
   }
   return 0;
@@ -194,6 +194,30 @@ class PosixFileSystem final : public FileSystem {
   }
 
   std::unique_ptr<File> Open(const std::string& path, bool writable, int& error) override {
+    return OpenFile(path, writable, true, error);
+  }
+  std::unique_ptr<File> OpenWriterWithoutWaiting(const std::string& path, int& error) override {
+    return OpenFile(path, true, false, error);
+  }
+
+  // A file that is not the one this thread last analysed under the same path is refused.
+  static int CheckSameAsRead(const std::string& path, const struct stat& info) {
+    Read read = std::move(lastRead_);
+    lastRead_ = {};
+    if (read.path == path && !(read.stamp == StampOf(info))) return kErrorFileChanged;
+    return 0;
+  }
+
+  int RenameNoReplace(const std::string& from, const std::string& to) override {
+    return RenameNoReplaceWith(Calls(), from, to);
+  }
+  int RemoveName(const std::string& path) override { return Calls().unlink(path); }
+  bool HoldsExactly(const std::string& path) override {
+    return Calls().holdsExactly(PathPart(path), NamePart(path));
+  }
+
+ private:
+  std::unique_ptr<File> OpenFile(const std::string& path, bool writable, bool wait, int& error) {
     // Look before opening, so that a FIFO or a device is never opened at all; look again at
     // what was opened, in case the path changed in between.
     struct stat info {};
@@ -215,7 +239,7 @@ class PosixFileSystem final : public FileSystem {
       return nullptr;
     }
     // A writer's status is taken once it holds the lock: what it sees then holds until it closes.
-    error = writable ? Lock(fd) : 0;
+    error = writable ? Lock(fd, wait) : 0;
     if (error == 0 && ::fstat(fd, &info) != 0) error = errno;
     if (error == 0 && !S_ISREG(info.st_mode)) error = NotRegularError(info.st_mode);
     if (error == 0 && writable) error = CheckSameAsRead(path, info);
@@ -227,23 +251,6 @@ class PosixFileSystem final : public FileSystem {
     return std::make_unique<PosixFile>(fd, info, writable);
   }
 
-  // A file that is not the one this thread last analysed under the same path is refused.
-  static int CheckSameAsRead(const std::string& path, const struct stat& info) {
-    Read read = std::move(lastRead_);
-    lastRead_ = {};
-    if (read.path == path && !(read.stamp == StampOf(info))) return kErrorFileChanged;
-    return 0;
-  }
-
-  int RenameNoReplace(const std::string& from, const std::string& to) override {
-    return RenameNoReplaceWith(Calls(), from, to);
-  }
-  int RemoveName(const std::string& path) override { return Calls().unlink(path); }
-  bool HoldsExactly(const std::string& path) override {
-    return Calls().holdsExactly(PathPart(path), NamePart(path));
-  }
-
- private:
   struct Look {
     std::string path;
     mode_t mode = 0;

@@ -2,13 +2,18 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <mutex>
 
 #include "MpegBytes.h"
 #include "ScratchFiles.h"
 #include "TagBytes.h"
 #include "journal/Installation.h"
 #include "journal/Journal.h"
+#include "journal/JournalingFileSystem.h"
 #include "mpegmodel/MPEGAudio.h"
 #include "mpegmodel/Platform.h"
 
@@ -219,6 +224,60 @@ TEST_F(JournalTest, AFileReplacedWhileItsBatchWaitsIsNotWrittenAndItsFailureIsTo
   ASSERT_EQ(failures.size(), 1u);
   EXPECT_EQ(failures[0].first, a);
   EXPECT_EQ(failures[0].second, ENOENT);
+}
+
+// Two writers (two processes, as far as their locks go), each holding a file of its batch that
+// the other opens next: neither waits while holding a lock, so both end and every change is made.
+TEST_F(JournalTest, WritersWantingEachOthersHeldFilesBothEnd) {
+  const std::string a = Tagged("a.mp3", "Old");
+  const std::string b = Tagged("b.mp3", "Old");
+  const std::int64_t titleAt = static_cast<std::int64_t>(ReadFile(a).size()) - 125;
+  std::mutex mutex;
+  std::condition_variable changed;
+  int holding = 0;
+  const auto writer = [&](const std::string& folder, const std::string& first,
+                          const std::string& second, const std::string& title) {
+    std::string error;
+    auto journal = Journal::Open(state.File(folder), error);
+    if (journal == nullptr) return error;
+    JournalingFileSystem files(Files(), journal.get());
+    std::string failed;
+    files.SetFailureHandler([&failed](const std::string& path, int) { failed += path; });
+    const auto write = [&](const std::string& path) {
+      int openError = 0;
+      auto file = files.Open(path, true, openError);
+      return file != nullptr && file->Seek(titleAt) &&
+             file->Write(title.data(), static_cast<std::int64_t>(title.size())) ==
+                 static_cast<std::int64_t>(title.size()) &&
+             file->Close();
+    };
+    files.CommandStarts("set");
+    if (!write(first)) return first + ": not written";
+    {
+      // Both hold their first file before either opens its second.
+      std::unique_lock<std::mutex> lock(mutex);
+      ++holding;
+      changed.notify_all();
+      changed.wait(lock, [&] { return holding == 2; });
+    }
+    if (!write(second)) return second + ": not written";
+    files.CommandEnds();
+    return failed.empty() ? failed : failed + ": not made";
+  };
+  auto one = std::async(std::launch::async, writer, "one", a, b, std::string("One"));
+  auto two = std::async(std::launch::async, writer, "two", b, a, std::string("Two"));
+  for (auto* ending : {&one, &two}) {
+    if (ending->wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+      ADD_FAILURE() << "the writers wait for each other";
+      std::_Exit(1);  // the threads cannot be joined
+    }
+    EXPECT_EQ(ending->get(), "");
+  }
+  // Both wrote each file, one after the other: the last write stands.
+  for (const std::string& path : {a, b}) {
+    const std::string title = ReadFile(path).substr(static_cast<std::size_t>(titleAt), 3);
+    EXPECT_TRUE(title == "One" || title == "Two") << path << ": " << title;
+  }
 }
 
 TEST_F(JournalTest, WithoutAJournalChangesAreRefusedAndReadsStillWork) {

@@ -75,6 +75,17 @@ bool FaultyFileSystem::Exists(const std::string& path) {
 
 std::unique_ptr<mpeg::platform::File> FaultyFileSystem::Open(const std::string& path, bool writable,
                                                              int& error) {
+  return OpenWith(path, writable, true, error);
+}
+
+std::unique_ptr<mpeg::platform::File> FaultyFileSystem::OpenWriterWithoutWaiting(
+    const std::string& path, int& error) {
+  return OpenWith(path, true, false, error);
+}
+
+std::unique_ptr<mpeg::platform::File> FaultyFileSystem::OpenWith(const std::string& path,
+                                                                 bool writable, bool wait,
+                                                                 int& error) {
   ++openCount_;
   const auto found = faults_.find(path);
   // Faults meant for writing leave the analysis's read-only opens alone.
@@ -84,7 +95,8 @@ std::unique_ptr<mpeg::platform::File> FaultyFileSystem::Open(const std::string& 
     error = faults.openError;
     return nullptr;
   }
-  auto file = real_.Open(path, writable, error);
+  auto file =
+      wait ? real_.Open(path, writable, error) : real_.OpenWriterWithoutWaiting(path, error);
   if (!file) return nullptr;
   return std::make_unique<FaultyFile>(std::move(file), faults, bytesRead_);
 }

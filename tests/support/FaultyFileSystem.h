@@ -35,9 +35,14 @@ class FaultyFileSystem : public mpeg::platform::FileSystem {
   bool Exists(const std::string& path) override;
   std::unique_ptr<mpeg::platform::File> Open(const std::string& path, bool writable,
                                              int& error) override;
+  std::unique_ptr<mpeg::platform::File> OpenWriterWithoutWaiting(const std::string& path,
+                                                                 int& error) override;
   int RenameNoReplace(const std::string& from, const std::string& to) override;
 
  private:
+  std::unique_ptr<mpeg::platform::File> OpenWith(const std::string& path, bool writable, bool wait,
+                                                 int& error);
+
   mpeg::platform::FileSystem& real_;
   std::map<std::string, Faults> faults_;
   int openCount_ = 0;

@@ -8,7 +8,7 @@
 namespace cli {
 
 void RecoverAbandoned(journal::Installation& journal) {
-  if (journal.Get() == nullptr) return;
+  if (!journal.MayHaveAbandoned() || journal.Get() == nullptr) return;
   try {
     for (const auto& [command, outcomes] : journal.Get()->RecoverAbandoned(journal.Inner())) {
       for (const journal::FileOutcome& file : outcomes) {

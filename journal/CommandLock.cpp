@@ -1,18 +1,27 @@
 #include "journal/CommandLock.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <random>
+#include <string_view>
 
 namespace journal {
 
+namespace {
+
+constexpr std::string_view kPrefix = "command-";
+constexpr std::string_view kSuffix = ".lock";
+
+}  // namespace
+
 CommandLock::CommandLock(const std::string& folder) : folder_(folder) {
   std::random_device random;
-  const std::string name =
-      "command-" + std::to_string(::getpid()) + "-" + std::to_string(random()) + ".lock";
+  const std::string name = std::string(kPrefix) + std::to_string(::getpid()) + "-" +
+                           std::to_string(random()) + std::string(kSuffix);
   const int fd = ::open((folder + "/" + name).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -42,6 +51,23 @@ bool CommandLock::IsHeld(const std::string& folder, const std::string& name) {
   const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
   ::close(fd);
   return held;
+}
+
+bool CommandLock::AnyIn(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return errno != ENOENT;  // unreadable: let the journal tell
+  bool found = false;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() > kPrefix.size() + kSuffix.size() &&
+        name.substr(0, kPrefix.size()) == kPrefix &&
+        name.substr(name.size() - kSuffix.size()) == kSuffix) {
+      found = true;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
 }
 
 }  // namespace journal

@@ -20,6 +20,8 @@ class CommandLock {
 
   // Whether a live process holds the lock of that name in `folder`.
   static bool IsHeld(const std::string& folder, const std::string& name);
+  // Whether `folder` holds a lock file, held or left behind.
+  static bool AnyIn(const std::string& folder);
 
  private:
   std::string folder_;

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "journal/CommandLock.h"
+
 namespace journal {
 
 namespace {
@@ -15,13 +17,27 @@ Installation* Installed() {
   return installed;
 }
 
-Installation::Installation(const std::string& folder) : inner_(mpeg::platform::Files()) {
+Installation::Installation(const std::string& folder)
+    : inner_(mpeg::platform::Files()), folder_(folder) {
   installed = this;
   const char* value = std::getenv(kSwitchVariable);
-  if (value != nullptr && std::strcmp(value, "off") == 0) return;
-  journal_ = Journal::Open(folder, error_);
-  files_ = std::make_unique<JournalingFileSystem>(inner_, journal_.get());
+  switchedOff_ = value != nullptr && std::strcmp(value, "off") == 0;
+  if (switchedOff_) return;
+  files_ = std::make_unique<JournalingFileSystem>(inner_, [this] { return Get(); });
   mpeg::platform::SetFileSystem(files_.get());
+}
+
+Journal* Installation::Get() {
+  if (!opened_ && !switchedOff_) {
+    opened_ = true;
+    journal_ = Journal::Open(folder_, error_);
+  }
+  return journal_.get();
+}
+
+bool Installation::MayHaveAbandoned() {
+  if (switchedOff_) return false;
+  return opened_ || CommandLock::AnyIn(folder_);
 }
 
 Installation::~Installation() {

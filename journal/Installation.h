@@ -22,10 +22,17 @@ class Installation {
   Installation(const Installation&) = delete;
   Installation& operator=(const Installation&) = delete;
 
-  // The journal; nullptr when it is switched off or could not be opened.
-  Journal* Get() { return journal_.get(); }
+  // The journal, opened at the first ask; nullptr when it is switched off or could not be
+  // opened.
+  Journal* Get();
   // Why the journal could not be opened; empty when it could (or is switched off).
-  const std::string& Error() const { return error_; }
+  const std::string& Error() {
+    Get();
+    return error_;
+  }
+  // Whether an interrupted command may wait to be put back. Without opening the journal: a
+  // command holds a lock file from before it is written in the journal until it is closed.
+  bool MayHaveAbandoned();
   // Told of a change that could not be made after its batch was recorded (the file is as it
   // was): the command that made it has already gone on.
   void OnFailure(JournalingFileSystem::FailureHandler handler) {
@@ -36,6 +43,9 @@ class Installation {
 
  private:
   mpeg::platform::FileSystem& inner_;
+  std::string folder_;
+  bool switchedOff_ = false;
+  bool opened_ = false;
   std::unique_ptr<Journal> journal_;
   std::unique_ptr<JournalingFileSystem> files_;
   std::string error_;

@@ -164,6 +164,14 @@ JournalingFileSystem::~JournalingFileSystem() {
   if (journal_ != nullptr) journal_->DropBatch();
 }
 
+Journal* JournalingFileSystem::Recording() {
+  if (!opened_) {
+    opened_ = true;
+    journal_ = open_();
+  }
+  return journal_;
+}
+
 const JournalingFileSystem::Pending* JournalingFileSystem::PendingFor(
     const std::string& path) const {
   const auto it = batch_.find(path);
@@ -172,7 +180,7 @@ const JournalingFileSystem::Pending* JournalingFileSystem::PendingFor(
 
 std::unique_ptr<File> JournalingFileSystem::Open(const std::string& path, bool writable,
                                                  int& error) {
-  if (writable && journal_ == nullptr) {
+  if (writable && Recording() == nullptr) {
     error = mpeg::platform::kErrorNoJournal;
     return nullptr;
   }
@@ -202,7 +210,7 @@ std::unique_ptr<File> JournalingFileSystem::Open(const std::string& path, bool w
 }
 
 int JournalingFileSystem::Add(Change change) {
-  if (journal_ == nullptr) return mpeg::platform::kErrorNoJournal;
+  if (Recording() == nullptr) return mpeg::platform::kErrorNoJournal;
   try {
     journal_->Record(change);
   } catch (const StoreError&) {
@@ -294,7 +302,7 @@ void JournalingFileSystem::Fail(const std::string& path, int error) {
 }
 
 int JournalingFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
-  if (journal_ == nullptr) return mpeg::platform::kErrorNoJournal;
+  if (Recording() == nullptr) return mpeg::platform::kErrorNoJournal;
   Flush();  // the file's own changes come first
   Change change;
   change.kind = Change::Kind::kRename;
@@ -326,7 +334,7 @@ int JournalingFileSystem::RenameNoReplace(const std::string& from, const std::st
 }
 
 void JournalingFileSystem::CommandStarts(const std::string& name) {
-  if (journal_ != nullptr && depth_++ == 0) journal_->StartCommand(name);
+  if (Recording() != nullptr && depth_++ == 0) journal_->StartCommand(name);
 }
 
 void JournalingFileSystem::CommandEnds() {

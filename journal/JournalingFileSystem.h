@@ -26,7 +26,11 @@ class JournalingFileSystem final : public mpeg::platform::FileSystem {
   static constexpr std::size_t kHeldFiles = 256;
 
   JournalingFileSystem(mpeg::platform::FileSystem& inner, Journal* journal)
-      : inner_(inner), journal_(journal) {}
+      : inner_(inner), journal_(journal), opened_(true) {}
+  // The journal is opened when first needed, by `open` (nullptr: it could not be): a program
+  // that only reads files never opens it.
+  JournalingFileSystem(mpeg::platform::FileSystem& inner, std::function<Journal*()> open)
+      : inner_(inner), open_(std::move(open)) {}
   ~JournalingFileSystem() override;
 
   bool Exists(const std::string& path) override { return inner_.Exists(path); }
@@ -61,11 +65,14 @@ class JournalingFileSystem final : public mpeg::platform::FileSystem {
   void WriterClosed();
 
  private:
+  Journal* Recording();
   void Fail(const std::string& path, int error);
   void Apply(const std::string& path, Pending& pending, std::vector<Change>& done);
 
   mpeg::platform::FileSystem& inner_;
-  Journal* journal_;
+  Journal* journal_ = nullptr;
+  bool opened_ = false;
+  std::function<Journal*()> open_;
   int depth_ = 0;  // nested command scopes form one command
   std::map<std::string, Pending> batch_;
   std::size_t batchChanges_ = 0;

@@ -126,6 +126,7 @@ void Journal::FinishCommand() {
     doneMarks_.clear();
     lock_->Release();
     lock_.reset();
+    store_->TrimLog();
   }
   command_ = 0;
   commandName_.clear();

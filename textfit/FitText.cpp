@@ -1,130 +1,17 @@
 #include "textfit/FitText.h"
 
-#include <unicode/normalizer2.h>
-#include <unicode/translit.h>
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
+#include <dlfcn.h>
+#include <limits.h>
+#include <unistd.h>
 
-#include <memory>
 #include <stdexcept>
+#include <string>
+
+#include "textfit/IcuFit.h"
 
 namespace textfit {
 
 namespace {
-
-// Touches only what Latin-1 lacks, and leaves no combining mark behind.
-constexpr const char* kTransliteration =
-    ":: [^\\u0000-\\u00FF]; :: Any-Latin; :: Latin-ASCII; :: NFD; :: [:Mn:] Remove; :: NFC;";
-
-// The rule is compiled once; each thread uses its own copy, as ICU asks.
-icu::Transliterator& ToLatin() {
-  static const std::unique_ptr<icu::Transliterator> compiled = [] {
-    UErrorCode status = U_ZERO_ERROR;
-    UParseError parseError;
-    std::unique_ptr<icu::Transliterator> t(icu::Transliterator::createFromRules(
-        "merliva-latin1", icu::UnicodeString::fromUTF8(kTransliteration), UTRANS_FORWARD,
-        parseError, status));
-    if (U_FAILURE(status) || !t) throw std::runtime_error("ICU: transliteration rule refused");
-    return t;
-  }();
-  thread_local const std::unique_ptr<icu::Transliterator> mine(compiled->clone());
-  return *mine;
-}
-
-const icu::Normalizer2& Nfc() {
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-  if (U_FAILURE(status) || nfc == nullptr) throw std::runtime_error("ICU: no NFC data");
-  return *nfc;
-}
-
-bool IsControl(UChar32 c) {
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-}
-
-bool IsLatin1Printable(UChar32 c) {
-  return c <= 0xFF && !IsControl(c);
-}
-
-// The fixed replacements: typography a Latin-1 reader knows in a plainer form. Null when the
-// character has none.
-const char* Typographic(UChar32 c) {
-  switch (c) {
-    case 0x2018:
-    case 0x2019:
-    case 0x201A:
-      return "'";
-    case 0x201C:
-    case 0x201D:
-    case 0x201E:
-      return "\"";
-    case 0x2012:
-    case 0x2013:
-    case 0x2014:
-      return "-";
-    case 0x2026:
-      return "...";
-    case 0x20AC:
-      return "EUR";
-    case 0x0152:
-      return "OE";
-    case 0x0153:
-      return "oe";
-    case 0xFB01:
-      return "fi";
-    case 0xFB02:
-      return "fl";
-    case 0x2122:
-      return "TM";
-    default:
-      break;
-  }
-  const auto type = static_cast<UCharCategory>(u_charType(c));
-  if (type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR) {
-    return " ";
-  }
-  return nullptr;
-}
-
-// Characters that carry nothing readable: invisible formatting and pictographs.
-bool IsDropped(UChar32 c) {
-  if (IsControl(c)) return true;
-  if (c <= 0xFF) return false;
-  return u_charType(c) == U_FORMAT_CHAR || u_hasBinaryProperty(c, UCHAR_EXTENDED_PICTOGRAPHIC);
-}
-
-// Everything but the transliteration, which runs over the whole text once, if needed.
-icu::UnicodeString MapFixed(const icu::UnicodeString& text, bool& needsTransliteration) {
-  icu::UnicodeString out;
-  for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
-    const UChar32 c = text.char32At(i);
-    if (c == '\t' || c == '\r' || c == '\n') {
-      out.append(UChar32{' '});
-    } else if (IsLatin1Printable(c)) {
-      out.append(c);
-    } else if (const char* plain = Typographic(c)) {
-      out.append(icu::UnicodeString(plain, -1, icu::UnicodeString::kInvariant));
-    } else if (!IsDropped(c)) {
-      out.append(c);
-      needsTransliteration = true;
-    }
-  }
-  return out;
-}
-
-std::string ToLatin1Bytes(const icu::UnicodeString& text) {
-  std::string out;
-  out.reserve(static_cast<std::size_t>(text.length()));
-  for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
-    const UChar32 c = text.char32At(i);
-    if (IsLatin1Printable(c)) {
-      out.push_back(static_cast<char>(c));
-    } else if (!IsDropped(c)) {
-      out.push_back('?');  // nothing gave a readable form
-    }
-  }
-  return out;
-}
 
 void DropTrailingSpaces(std::string& text) {
   text.erase(text.find_last_not_of(' ') + 1);
@@ -142,29 +29,47 @@ std::string Cut(const std::string& text, std::size_t room) {
   return out;
 }
 
-icu::UnicodeString FromLatin1(const std::string& latin1) {
-  icu::UnicodeString out;
-  for (const char ch : latin1) out.append(static_cast<UChar32>(static_cast<unsigned char>(ch)));
-  return out;
+// Printable ASCII is its own Latin-1 and NFC form: nothing to map, no need of ICU.
+bool PlainAscii(std::string_view text) {
+  for (const char ch : text) {
+    if (ch < 0x20 || ch > 0x7E) return false;
+  }
+  return true;
+}
+
+// The build tree's module for a program run from it; else the one installed with the program.
+std::string ModulePath() {
+  char self[PATH_MAX];
+  const ssize_t size = ::readlink("/proc/self/exe", self, sizeof self);
+  if (size <= 0 || static_cast<std::size_t>(size) >= sizeof self) return kIcuModule;
+  const std::string program(self, static_cast<std::size_t>(size));
+  if (program.rfind(MERLIVA_BUILD_DIR "/", 0) == 0) {
+    return std::string(MERLIVA_MODULE_DIR "/") + kIcuModule;
+  }
+  return program.substr(0, program.rfind('/') + 1) + MERLIVA_MODULES_FROM_BIN "/" + kIcuModule;
+}
+
+MerlivaIcuFit IcuFit() {
+  static const MerlivaIcuFit fit = [] {
+    const std::string path = ModulePath();
+    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) throw std::runtime_error(std::string("cannot load ") + ::dlerror());
+    auto* found = reinterpret_cast<MerlivaIcuFit>(::dlsym(module, "merliva_icu_fit"));
+    if (found == nullptr) throw std::runtime_error(std::string(kIcuModule) + ": " + ::dlerror());
+    return found;
+  }();
+  return fit;
 }
 
 }  // namespace
 
 Fitted FitLatin1(std::string_view utf8, std::size_t room) {
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::UnicodeString given = icu::UnicodeString::fromUTF8(
-      icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
-  icu::UnicodeString text = Nfc().normalize(given, status);
-  if (U_FAILURE(status)) text = given;
-
-  bool needsTransliteration = false;
-  icu::UnicodeString mapped = MapFixed(text, needsTransliteration);
-  if (needsTransliteration) ToLatin().transliterate(mapped);
-
   Fitted fitted;
-  fitted.latin1 = ToLatin1Bytes(mapped);
-  // NFC's recomposition alone is no change: the text reads the same.
-  fitted.changed = FromLatin1(fitted.latin1) != text;
+  if (PlainAscii(utf8)) {
+    fitted.latin1 = utf8;
+  } else {
+    IcuFit()(utf8.data(), utf8.size(), &fitted.latin1, &fitted.changed);
+  }
   if (fitted.latin1.size() > room) {
     fitted.latin1 = Cut(fitted.latin1, room);
     fitted.cut = true;

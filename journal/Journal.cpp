@@ -52,6 +52,7 @@ std::unique_ptr<Journal> Journal::Open(const std::string& folder, std::string& e
 void Journal::StartCommand(const std::string& name) {
   commandName_ = name;
   command_ = 0;
+  weight_ = 0;
 }
 
 Journal::~Journal() {
@@ -81,6 +82,8 @@ void Journal::Record(Change& change) {
     lock_ = std::move(lock);
   }
   store_->AddChange(command_, change);
+  batchWeight_ += static_cast<std::int64_t>(change.oldBytes.size() + change.newBytes.size() +
+                                            change.path.size() + change.newPath.size());
 }
 
 void Journal::MakeDurable() {
@@ -88,12 +91,15 @@ void Journal::MakeDurable() {
   batchOpen_ = false;
   store_->Commit();
   doneMarks_.clear();  // they went with the batch
+  weight_ += batchWeight_;
+  batchWeight_ = 0;
 }
 
 void Journal::DropBatch() {
   if (!batchOpen_) return;
   batchOpen_ = false;
   store_->Rollback();
+  batchWeight_ = 0;
   if (commandInBatch_) {
     // Its row went with the batch: the command starts again with its next change.
     command_ = 0;
@@ -116,7 +122,7 @@ void Journal::FinishCommand() {
     store_->Begin(true);
     try {
       WriteDoneMarks();
-      store_->SetState(command_, CommandSummary::State::kFinished);
+      store_->SetState(command_, CommandSummary::State::kFinished, weight_);
       store_->Prune(kKeptCommands, kKeptBytes);
       store_->Commit();
     } catch (const StoreError&) {
@@ -129,6 +135,7 @@ void Journal::FinishCommand() {
     store_->TrimLog();
   }
   command_ = 0;
+  weight_ = 0;
   commandName_.clear();
 }
 

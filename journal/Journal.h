@@ -69,6 +69,9 @@ class Journal {
   std::int64_t command_ = 0;  // 0: not yet written
   bool batchOpen_ = false;
   bool commandInBatch_ = false;  // the command's row was written in the batch under way
+  // What the command's changes keep, in bytes: made durable, and in the batch under way.
+  std::int64_t weight_ = 0;
+  std::int64_t batchWeight_ = 0;
   std::unique_ptr<CommandLock> lock_;
   std::vector<Store::DoneMark> doneMarks_;  // changes made, not yet marked so in the store
 };

@@ -232,19 +232,25 @@ void JournalingFileSystem::Hold(const std::string& path, std::unique_ptr<File> f
 
 void JournalingFileSystem::Flush() {
   if (batch_.empty()) return;
-  std::map<std::string, Pending> batch;
+  std::unordered_map<std::string, Pending> batch;
   batch.swap(batch_);
+  // Made, and failures told, in the order of the names.
+  std::vector<std::pair<const std::string, Pending>*> files;
+  files.reserve(batch.size());
+  for (auto& entry : batch) files.push_back(&entry);
+  std::sort(files.begin(), files.end(),
+            [](const auto* a, const auto* b) { return a->first < b->first; });
   batchChanges_ = 0;
   heldFiles_ = 0;
   try {
     journal_->MakeDurable();
   } catch (const StoreError&) {
     journal_->DropBatch();
-    for (const auto& entry : batch) Fail(entry.first, mpeg::platform::kErrorNoJournal);
+    for (const auto* entry : files) Fail(entry->first, mpeg::platform::kErrorNoJournal);
     return;
   }
   std::vector<Change> done;
-  for (auto& [path, pending] : batch) Apply(path, pending, done);
+  for (auto* entry : files) Apply(entry->first, entry->second, done);
   journal_->Done(std::move(done));
 }
 

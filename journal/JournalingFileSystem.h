@@ -1,9 +1,9 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "journal/Journal.h"
@@ -74,7 +74,7 @@ class JournalingFileSystem final : public mpeg::platform::FileSystem {
   bool opened_ = false;
   std::function<Journal*()> open_;
   int depth_ = 0;  // nested command scopes form one command
-  std::map<std::string, Pending> batch_;
+  std::unordered_map<std::string, Pending> batch_;
   std::size_t batchChanges_ = 0;
   std::size_t heldFiles_ = 0;
   FailureHandler onFailure_;

@@ -236,13 +236,15 @@ std::int64_t Store::AddCommand(const std::string& name, const std::string& lock)
   return sqlite3_last_insert_rowid(db_);
 }
 
-void Store::SetState(std::int64_t command, CommandSummary::State state) {
+void Store::SetState(std::int64_t command, CommandSummary::State state,
+                     std::optional<std::int64_t> bytes) {
   if (!inTransaction_) Durable(true);
-  // A command that stops running is weighed once, for Prune.
-  static const std::string sql =
+  static const std::string weighing =
       "UPDATE commands SET state = ?1, bytes = " + WeightOf("?2") + " WHERE id = ?2";
-  Statement update(db_, Prepared(sql.c_str()));
+  Statement update(db_, Prepared(bytes ? "UPDATE commands SET state = ?1, bytes = ?3 WHERE id = ?2"
+                                       : weighing.c_str()));
   update.Bind(static_cast<std::int64_t>(state)).Bind(command);
+  if (bytes) update.Bind(*bytes);
   update.Step();
 }
 

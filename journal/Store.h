@@ -32,7 +32,10 @@ class Store {
   void Rollback();  // never fails: what it cannot undo, SQLite undoes on the next open
 
   std::int64_t AddCommand(const std::string& name, const std::string& lock);
-  void SetState(std::int64_t command, CommandSummary::State state);
+  // A command that stops running is weighed once, for Prune: by what its changes keep, given
+  // or read.
+  void SetState(std::int64_t command, CommandSummary::State state,
+                std::optional<std::int64_t> bytes = std::nullopt);
   void AddChange(std::int64_t command, Change& change);
   // Changes made, and how each left its file. A lost mark only means the change is checked
   // again.

@@ -309,6 +309,23 @@ TEST_F(JournalTest, ALongLogIsEmptiedIntoTheDatabaseWhenItsCommandEnds) {
   const std::vector<Change> changes = store->Changes(id);
   ASSERT_EQ(changes.size(), 100u);
   EXPECT_EQ(changes.back().newBytes, std::string(10000, 'a' + 99 % 26));
+  // The command's weight, counted as it went, is what its changes keep.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((state.File("journal") + "/journal.sqlite").c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* weights = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(
+                db,
+                "SELECT bytes, (SELECT SUM(LENGTH(old_bytes) + LENGTH(new_bytes) +"
+                " LENGTH(path) + LENGTH(new_path)) FROM changes WHERE command = commands.id)"
+                " FROM commands WHERE id = ?",
+                -1, &weights, nullptr),
+            SQLITE_OK);
+  sqlite3_bind_int64(weights, 1, id);
+  ASSERT_EQ(sqlite3_step(weights), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int64(weights, 0), sqlite3_column_int64(weights, 1));
+  EXPECT_GT(sqlite3_column_int64(weights, 0), 100 * 10000);
+  sqlite3_finalize(weights);
+  sqlite3_close(db);
 }
 
 TEST_F(JournalTest, WithoutAJournalChangesAreRefusedAndReadsStillWork) {

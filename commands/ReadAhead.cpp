@@ -1,6 +1,7 @@
 #include "commands/ReadAhead.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,8 +46,14 @@ bool Prefetch(const std::string& path) {
 
 }  // namespace
 
-ReadAhead::ReadAhead(const std::vector<std::string>& files, std::chrono::microseconds slowFile)
-    : files_(files), slowFile_(slowFile) {}
+std::uint64_t ReadAhead::ThreadDiskReads() {
+  struct rusage usage {};
+  return ::getrusage(RUSAGE_THREAD, &usage) == 0 ? static_cast<std::uint64_t>(usage.ru_inblock) : 0;
+}
+
+ReadAhead::ReadAhead(const std::vector<std::string>& files, std::chrono::microseconds slowFile,
+                     DiskReads diskReads)
+    : files_(files), slowFile_(slowFile), diskReads_(diskReads), diskReadsSeen_(diskReads()) {}
 
 ReadAhead::~ReadAhead() {
   {
@@ -61,7 +68,13 @@ void ReadAhead::Reached(std::size_t index) {
   if (files_.size() <= kFewFiles) return;
   if (threads_.empty()) {
     const auto now = std::chrono::steady_clock::now();
-    const bool slow = index > 0 && now - last_ >= slowFile_;
+    bool slow = index > 0 && now - last_ >= slowFile_;
+    if (slow) {
+      // Waiting on the disk, or only on a busy processor?
+      const std::uint64_t reads = diskReads_();
+      slow = reads != diskReadsSeen_;
+      diskReadsSeen_ = reads;
+    }
     last_ = now;
     slowInARow_ = slow ? slowInARow_ + 1 : 0;
     if (slowInARow_ >= kSlowInARow) Start(index);

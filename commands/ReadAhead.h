@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,10 +19,17 @@ namespace cmds {
 // the system calls, so they start once a few files in a row have kept the command waiting.
 class ReadAhead {
  public:
-  // A file that takes longer than `slowFile` from one Reached to the next counts as waiting:
-  // a warm file takes a few tens of microseconds, even with an ID3v2 tag to read.
+  // What the calling thread has read from disks so far, in any unit; it grows only when a
+  // read was not served from the cache.
+  using DiskReads = std::uint64_t (*)();
+  static std::uint64_t ThreadDiskReads();
+
+  // A file that takes longer than `slowFile` from one Reached to the next, and made the disk
+  // work, counts as waiting: a warm file takes a few tens of microseconds, even with an ID3v2
+  // tag to read, but may take longer on a busy machine, where helpers would only compete.
   explicit ReadAhead(const std::vector<std::string>& files,
-                     std::chrono::microseconds slowFile = std::chrono::microseconds(60));
+                     std::chrono::microseconds slowFile = std::chrono::microseconds(60),
+                     DiskReads diskReads = &ThreadDiskReads);
   ~ReadAhead();
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
@@ -45,6 +53,8 @@ class ReadAhead {
 
   const std::vector<std::string>& files_;
   const std::chrono::microseconds slowFile_;
+  const DiskReads diskReads_;
+  std::uint64_t diskReadsSeen_;
   std::chrono::steady_clock::time_point last_{};
   int slowInARow_ = 0;
   std::atomic<std::size_t> prefetched_{0};

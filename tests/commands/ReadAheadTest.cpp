@@ -45,9 +45,18 @@ std::size_t Settled(const cmds::ReadAhead& readAhead) {
   return seen;
 }
 
+// A disk that works for every file, and one that never has to.
+std::uint64_t DiskAlwaysRead() {
+  static std::uint64_t reads = 0;
+  return ++reads;
+}
+std::uint64_t DiskNeverRead() {
+  return 7;
+}
+
 TEST(ReadAheadTest, OnceTheCommandWaitsTheHelpersAskForEveryRegularFileAheadOnce) {
   Folder folder;
-  cmds::ReadAhead readAhead(folder.files, microseconds(0));
+  cmds::ReadAhead readAhead(folder.files, microseconds(0), &DiskAlwaysRead);
   for (std::size_t i = 0; i <= 4; ++i) readAhead.Reached(i);  // four slow files in a row
   // Files 5 to 39 lie within the window; the folder, the FIFO and the missing name are not
   // asked for (nor opened: the FIFO would otherwise be open here with no writer).
@@ -56,9 +65,13 @@ TEST(ReadAheadTest, OnceTheCommandWaitsTheHelpersAskForEveryRegularFileAheadOnce
 
 TEST(ReadAheadTest, AWarmCacheStartsNoHelper) {
   Folder folder;
-  cmds::ReadAhead readAhead(folder.files, std::chrono::hours(1));
-  for (std::size_t i = 0; i < folder.files.size(); ++i) readAhead.Reached(i);
-  EXPECT_EQ(Settled(readAhead), 0u);
+  cmds::ReadAhead fast(folder.files, std::chrono::hours(1), &DiskAlwaysRead);
+  for (std::size_t i = 0; i < folder.files.size(); ++i) fast.Reached(i);
+  EXPECT_EQ(Settled(fast), 0u);
+  // Slow files whose bytes all came from the cache: the processor was busy, not the disk.
+  cmds::ReadAhead busy(folder.files, microseconds(0), &DiskNeverRead);
+  for (std::size_t i = 0; i < folder.files.size(); ++i) busy.Reached(i);
+  EXPECT_EQ(Settled(busy), 0u);
 }
 
 }  // namespace

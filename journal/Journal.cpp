@@ -132,7 +132,6 @@ void Journal::FinishCommand() {
     doneMarks_.clear();
     lock_->Release();
     lock_.reset();
-    store_->TrimLog();
   }
   command_ = 0;
   weight_ = 0;

@@ -135,7 +135,6 @@ std::unique_ptr<Store> Store::Open(const std::string& file, std::string& error) 
     int on = 1;
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &on);
-    sqlite3_wal_hook(db, &Store::Committed, store.get());
     store->Execute("PRAGMA foreign_keys=ON");
     store->Durable(true);
     store->Execute(kSchema);
@@ -174,24 +173,6 @@ void Store::Upgrade() {
     throw;
   }
   Commit();
-}
-
-// In place of SQLite's own hook, which copies the log into the database as it grows.
-int Store::Committed(void* store, sqlite3* db, const char*, int frames) {
-  constexpr int kLongLog = 1000;  // SQLite's own limit
-  static_cast<Store*>(store)->logFrames_ = frames;
-  if (frames >= kLongLog) sqlite3_wal_checkpoint(db, "main");
-  return SQLITE_OK;
-}
-
-void Store::TrimLog() {
-  // Each start reads the whole log: past this many 4 KiB pages, copying it once costs less.
-  constexpr int kTrimmedFrames = 256;
-  if (logFrames_ < kTrimmedFrames || inTransaction_) return;
-  if (sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) ==
-      SQLITE_OK) {
-    logFrames_ = 0;
-  }
 }
 
 void Store::Execute(const char* sql) {

@@ -54,9 +54,6 @@ class Store {
 
   // Keeps the newest `commands` finished commands and at most `bytes` of kept bytes.
   void Prune(std::size_t commands, std::int64_t bytes);
-  // Copies a long log into the database and empties it: every process that opens the journal
-  // reads all of the log first. A reader still busy elsewhere leaves it for later.
-  void TrimLog();
 
  private:
   explicit Store(sqlite3* db) : db_(db) {}
@@ -69,10 +66,7 @@ class Store {
   // is known by its address, so it must be a text that lives as long (a literal, a static).
   sqlite3_stmt* Prepared(const char* sql);
 
-  static int Committed(void* store, sqlite3* db, const char* name, int frames);
-
   sqlite3* db_;
-  int logFrames_ = 0;  // in the log after the last commit
   bool durable_ = false;
   bool inTransaction_ = false;
   std::unordered_map<const char*, sqlite3_stmt*> prepared_;

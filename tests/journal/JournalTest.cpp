@@ -280,36 +280,35 @@ TEST_F(JournalTest, WritersWantingEachOthersHeldFilesBothEnd) {
   }
 }
 
-// A long log is copied into the database once its command ends: the next start, which reads
-// all of the log, has little to read, and nothing of the command is lost.
-TEST_F(JournalTest, ALongLogIsEmptiedIntoTheDatabaseWhenItsCommandEnds) {
+// A finished command is weighed (for pruning) by what its changes keep, counted as they were
+// recorded, without reading them again.
+TEST_F(JournalTest, AFinishedCommandIsWeighedByWhatItsChangesKeep) {
   const std::string path = Tagged("a.mp3", "Old");
-  const std::string log = state.File("journal") + "/journal.sqlite-wal";
   std::int64_t id = 0;
   {
     auto journal = OpenJournal();
     journal->StartCommand("set");
-    for (int i = 0; i < 100; ++i) {  // about 3 pages of log each
+    for (int i = 0; i < 100; ++i) {
       Change change = BytesChange(path, 0, std::string(10000, static_cast<char>('a' + i % 26)));
       journal->Record(change);
+      if (i % 30 == 0) journal->MakeDurable();  // several batches
     }
     journal->MakeDurable();
-    struct stat grown {};
-    ASSERT_EQ(::stat(log.c_str(), &grown), 0);
-    EXPECT_GT(grown.st_size, 256 * 4096);
+    Change dropped = BytesChange(path, 0, std::string(5000, 'z'));
+    journal->Record(dropped);
+    journal->DropBatch();  // never made: not weighed
+    Change last = BytesChange(path, 0, std::string(10000, 'a' + 99 % 26));
+    journal->Record(last);
+    journal->MakeDurable();
     journal->FinishCommand();
-    struct stat trimmed {};
-    ASSERT_EQ(::stat(log.c_str(), &trimmed), 0);
-    EXPECT_EQ(trimmed.st_size, 0);
     id = journal->History(1).at(0).id;
   }
   std::string error;
   const auto store = Store::Open(state.File("journal") + "/journal.sqlite", error);
   ASSERT_NE(store, nullptr) << error;
   const std::vector<Change> changes = store->Changes(id);
-  ASSERT_EQ(changes.size(), 100u);
+  ASSERT_EQ(changes.size(), 101u);  // the batch dropped held only its own change
   EXPECT_EQ(changes.back().newBytes, std::string(10000, 'a' + 99 % 26));
-  // The command's weight, counted as it went, is what its changes keep.
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open((state.File("journal") + "/journal.sqlite").c_str(), &db), SQLITE_OK);
   sqlite3_stmt* weights = nullptr;

@@ -190,8 +190,13 @@ std::unique_ptr<File> JournalingFileSystem::Open(const std::string& path, bool w
   const auto pending = batch_.find(path);
   if (writable && pending != batch_.end() && pending->second.file != nullptr) {
     // The same file again (read again after its write): it is still to be read as the batch
-    // will leave it, so the held file waits for its write without its lock.
-    pending->second.file->ReleaseLock();
+    // will leave it, so its held file waits for its write without its lock, and so do all the
+    // batch's files, now and until it is made: this open may wait, and the batch's write then
+    // takes their locks one at a time. Nobody waits while holding a lock.
+    for (auto& entry : batch_) {
+      if (entry.second.file != nullptr) entry.second.file->ReleaseLock();
+    }
+    batchUnlocked_ = true;
     file = inner_.Open(path, true, error);
   } else if (writable && heldFiles_ > 0) {
     // The files the batch holds keep their locks until it is made. Where this file's lock is
@@ -226,6 +231,7 @@ int JournalingFileSystem::Add(Change change) {
 void JournalingFileSystem::Hold(const std::string& path, std::unique_ptr<File> file) {
   const auto it = batch_.find(path);
   if (it == batch_.end() || it->second.file != nullptr) return;  // closes it
+  if (batchUnlocked_) file->ReleaseLock();
   it->second.file = std::move(file);
   ++heldFiles_;
 }
@@ -234,6 +240,7 @@ void JournalingFileSystem::Flush() {
   if (batch_.empty()) return;
   std::unordered_map<std::string, Pending> batch;
   batch.swap(batch_);
+  batchUnlocked_ = false;
   // Made, and failures told, in the order of the names.
   std::vector<std::pair<const std::string, Pending>*> files;
   files.reserve(batch.size());

@@ -52,8 +52,8 @@ class JournalingFileSystem final : public mpeg::platform::FileSystem {
   struct Pending {
     mpeg::platform::FileStamp before;  // the file as it was before the batch
     std::vector<Change> changes;
-    // The file as its writer had it open, with its lock unless the same file was opened again;
-    // nullptr when it is to be opened.
+    // The file as its writer had it open, with its lock unless a file of the batch was opened
+    // again; nullptr when it is to be opened.
     std::unique_ptr<mpeg::platform::File> file;
   };
   // The batch's changes to `path`, nullptr when it has none.
@@ -77,6 +77,7 @@ class JournalingFileSystem final : public mpeg::platform::FileSystem {
   std::unordered_map<std::string, Pending> batch_;
   std::size_t batchChanges_ = 0;
   std::size_t heldFiles_ = 0;
+  bool batchUnlocked_ = false;  // its held files wait without their locks
   FailureHandler onFailure_;
 };
 

@@ -40,6 +40,17 @@ std::string_view IsoLocalTime(std::int64_t seconds, std::array<char, 48>& text) 
   return std::string_view(text.data(), static_cast<std::size_t>(at - text.data()));
 }
 
+// The bytes that go into a JSON string as they are: neither controls nor '"', '\\', nor
+// above ASCII.
+constexpr std::array<bool, 256> kPlain = [] {
+  std::array<bool, 256> plain{};
+  for (int byte = 0x20; byte < 0x80; ++byte) plain[byte] = byte != '"' && byte != '\\';
+  return plain;
+}();
+
+// The most one byte of a text can become: "\u0000".
+constexpr std::size_t kWidestByte = 6;
+
 // One line of compact JSON built in place: objects whose members keep the order they are
 // written in. Text that is not valid UTF-8 shows U+FFFD where its bad bytes are.
 class JsonLine {
@@ -68,9 +79,11 @@ class JsonLine {
     return *this;
   }
   void String(std::string_view text) {
-    Put('"');
-    Escaped(text);
-    Put('"');
+    char* at = Reserve(kWidestByte * text.size() + 2);
+    *at++ = '"';
+    at = Escaped<PutWellFormed>(at, text);
+    *at++ = '"';
+    Wrote(at);
   }
   // Texts joined as one string by a separator that needs no escaping; it follows only
   // what is not empty.
@@ -78,23 +91,26 @@ class JsonLine {
     Put('"');
     bool written = false;
     for (const std::string& text : texts) {
-      if (written) Put(separator);
-      Escaped(text);
+      char* at = Reserve(kWidestByte * text.size() + 1);
+      if (written) *at++ = separator;
+      Wrote(Escaped<PutWellFormed>(at, text));
       written = written || !text.empty();
     }
     Put('"');
   }
+  // Latin-1 text, which every byte is: no byte needs repairing.
   void Latin1(std::string_view latin1) {
-    fromLatin1_.clear();
-    mpeg::AppendLatin1AsUtf8(fromLatin1_, latin1);
-    String(fromLatin1_);
+    char* at = Reserve(kWidestByte * latin1.size() + 2);
+    *at++ = '"';
+    at = Escaped<PutLatin1>(at, latin1);
+    *at++ = '"';
+    Wrote(at);
   }
   void Text(const std::optional<std::string>& text) { text ? String(*text) : Null(); }
   void Number(std::int64_t value) {
     constexpr std::size_t kLongest = 20;  // "-9223372036854775808"
-    char* at = Room(kLongest);
-    const char* end = std::to_chars(at, at + kLongest, value).ptr;
-    size_ -= kLongest - static_cast<std::size_t>(end - at);
+    char* at = Reserve(kLongest);
+    Wrote(std::to_chars(at, at + kLongest, value).ptr);
   }
   void Bool(bool value) { Put(value ? "true" : "false"); }
   void Null() { Put("null"); }
@@ -104,72 +120,91 @@ class JsonLine {
   }
 
  private:
+  // Room for `count` bytes after what is written; they are written by Wrote().
+  char* Reserve(std::size_t count) {
+    if (size_ + count > line_.size()) Grow(count);
+    return line_.data() + size_;
+  }
+  void Grow(std::size_t count) { line_.resize(std::max(2 * line_.size(), size_ + count)); }
+  // The line now ends at `end`, within the room reserved.
+  void Wrote(const char* end) { size_ = static_cast<std::size_t>(end - line_.data()); }
   // The next `count` bytes of the line, to be written.
   char* Room(std::size_t count) {
-    if (size_ + count > line_.size()) Grow(count);
-    char* at = line_.data() + size_;
+    char* at = Reserve(count);
     size_ += count;
     return at;
   }
-  // A string's bytes between its quotes. Bytes above ASCII are checked as UTF-8 a run at a
-  // time: any ASCII byte ends a sequence, and a cut one gives U+FFFD.
-  void Escaped(std::string_view text) {
-    std::size_t plain = 0;  // where the bytes not yet written begin
-    for (std::size_t i = 0; i < text.size();) {
-      const auto byte = static_cast<unsigned char>(text[i]);
-      if (byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\') {
-        ++i;
-        continue;
-      }
-      Put(text.substr(plain, i - plain));
-      if (byte < 0x80) {
-        Escape(text[i++]);
-      } else {
-        std::size_t end = i + 1;
-        while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80) ++end;
-        wellFormed_.clear();
-        id3v2::AppendWellFormedUtf8(wellFormed_, text.substr(i, end - i));
-        Put(wellFormed_);
-        i = end;
-      }
-      plain = i;
-    }
-    Put(text.substr(plain));
-  }
-  void Grow(std::size_t count) { line_.resize(std::max(2 * line_.size(), size_ + count)); }
   void Put(char c) { *Room(1) = c; }
-  void Put(std::string_view bytes) {
-    if (!bytes.empty()) std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+  void Put(std::string_view bytes) { std::memcpy(Room(bytes.size()), bytes.data(), bytes.size()); }
+
+  // A string's bytes between its quotes, written at `at` (room for kWidestByte per byte);
+  // returns where they end. `PutHigh` writes the bytes above ASCII from `next` on and returns
+  // the first it leaves.
+  template <auto PutHigh>
+  static char* Escaped(char* at, std::string_view text) {
+    const char* next = text.data();
+    const char* const end = next + text.size();
+    while (next != end) {
+      const auto byte = static_cast<unsigned char>(*next);
+      if (kPlain[byte]) {
+        *at++ = *next++;
+      } else if (byte < 0x80) {
+        at = Escape(at, *next++);
+      } else {
+        next = PutHigh(at, next, end);
+      }
+    }
+    return at;
   }
-  void Escape(char c) {
+  // Bytes above ASCII are checked as UTF-8 a run at a time: any ASCII byte ends a sequence,
+  // and a cut one gives U+FFFD.
+  static const char* PutWellFormed(char*& at, const char* next, const char* end) {
+    const char* run = next + 1;
+    while (run != end && static_cast<unsigned char>(*run) >= 0x80) ++run;
+    at = id3v2::PutWellFormedUtf8(at, std::string_view(next, static_cast<std::size_t>(run - next)));
+    return run;
+  }
+  static const char* PutLatin1(char*& at, const char* next, const char*) {
+    at = mpeg::PutLatin1AsUtf8(at, *next);
+    return next + 1;
+  }
+  static char* Escape(char* at, char c) {
+    char escaped = 0;
     switch (c) {
       case '"':
-        return Put("\\\"");
       case '\\':
-        return Put("\\\\");
+        escaped = c;
+        break;
       case '\b':
-        return Put("\\b");
+        escaped = 'b';
+        break;
       case '\f':
-        return Put("\\f");
+        escaped = 'f';
+        break;
       case '\n':
-        return Put("\\n");
+        escaped = 'n';
+        break;
       case '\r':
-        return Put("\\r");
+        escaped = 'r';
+        break;
       case '\t':
-        return Put("\\t");
+        escaped = 't';
+        break;
       default: {
         static constexpr char kHex[] = "0123456789abcdef";
         const auto byte = static_cast<unsigned char>(c);
-        const char escaped[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
-        return Put(std::string_view(escaped, sizeof escaped));
+        const char unicode[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
+        return std::copy(unicode, unicode + sizeof unicode, at);
       }
     }
+    at[0] = '\\';
+    at[1] = escaped;
+    return at + 2;
   }
 
   std::string line_;  // its size is the room; the first `size_` bytes are written
   std::size_t size_ = 0;
   bool first_ = true;
-  std::string fromLatin1_, wellFormed_;  // texts on their way
 };
 
 // The ID3v2 fields; several genres are joined with '/'.
@@ -209,7 +244,7 @@ std::string JsonRecordLine(const mpeg::TMPEGAudio& audio,
   json.Key("Year").Latin1(d.Year.str());  // all four bytes, zero bytes as \u0000
   json.Key("Comment").Latin1(d.Comment.str());
   json.Key("GenreNr").Number(d.GenreNr);
-  json.Key("GenreName").Latin1(mpeg::TrimBoth(audio.GenreText()));
+  json.Key("GenreName").Latin1(mpeg::TrimmedView(audio.GenreText()));
   json.Key("Track").Number(d.Track);
   json.Key("Duration").Number(d.Duration);
   json.Key("Length").Number(d.Length);

@@ -1,5 +1,7 @@
 #include "id3v2/TextDecode.h"
 
+#include <algorithm>
+
 #include "mpegmodel/Latin1.h"
 
 namespace id3v2 {
@@ -28,29 +30,39 @@ char* PutCodePoint(char* at, std::uint32_t code) {
   return at;
 }
 
-void AppendUtf16(std::string& out, std::string_view bytes, bool littleEndian) {
-  const auto unit = [&](std::size_t i) -> std::uint32_t {
-    const auto first = static_cast<unsigned char>(bytes[i]);
-    const auto second = static_cast<unsigned char>(bytes[i + 1]);
-    return littleEndian ? first | second << 8 : first << 8 | second;
+// The units of `bytes` (an even count) as UTF-8 at `at`; returns where they end. Unpaired
+// surrogates become U+FFFD.
+template <bool kLittleEndian>
+char* PutUtf16(char* at, const unsigned char* unit, const unsigned char* end) {
+  const auto read = [](const unsigned char* u) -> std::uint32_t {
+    return kLittleEndian ? u[0] | u[1] << 8 : u[0] << 8 | u[1];
   };
-  const auto isHigh = [](std::uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; };
-  const auto isLow = [](std::uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; };
+  while (unit != end) {
+    const std::uint32_t u = read(unit);
+    unit += 2;
+    if (u < 0x80) {
+      *at++ = static_cast<char>(u);
+    } else if (u - 0xD800 >= 0x800) {  // no surrogate
+      at = PutCodePoint(at, u);
+    } else if (u < 0xDC00 && unit != end && read(unit) - 0xDC00 < 0x400) {
+      at = PutCodePoint(at, 0x10000 + ((u - 0xD800) << 10) + (read(unit) - 0xDC00));
+      unit += 2;
+    } else {
+      at = PutCodePoint(at, 0xFFFD);
+    }
+  }
+  return at;
+}
+
+void AppendUtf16(std::string& out, std::string_view bytes, bool littleEndian) {
   // Written in place: a unit gives three bytes at most, a pair four, an odd byte three.
   const std::size_t start = out.size();
   out.resize(start + bytes.size() / 2 * 3 + 3);
+  const auto* unit = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* end = unit + bytes.size() / 2 * 2;
   char* at = out.data() + start;
-  std::size_t i = 0;
-  for (; i + 1 < bytes.size(); i += 2) {
-    const std::uint32_t u = unit(i);
-    if (isHigh(u) && i + 3 < bytes.size() && isLow(unit(i + 2))) {
-      at = PutCodePoint(at, 0x10000 + ((u - 0xD800) << 10) + (unit(i + 2) - 0xDC00));
-      i += 2;
-    } else {
-      at = PutCodePoint(at, isHigh(u) || isLow(u) ? 0xFFFD : u);
-    }
-  }
-  if (i < bytes.size()) at = PutCodePoint(at, 0xFFFD);  // an odd last byte
+  at = littleEndian ? PutUtf16<true>(at, unit, end) : PutUtf16<false>(at, unit, end);
+  if (bytes.size() % 2 != 0) at = PutCodePoint(at, 0xFFFD);  // an odd last byte
   out.resize(static_cast<std::size_t>(at - out.data()));
 }
 
@@ -61,21 +73,18 @@ std::optional<TextEncoding> EncodingOf(char byte) {
   return static_cast<TextEncoding>(byte);
 }
 
-void AppendWellFormedUtf8(std::string& out, std::string_view bytes) {
-  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const unsigned char lead = at(i);
+char* PutWellFormedUtf8(char* at, std::string_view bytes) {
+  const auto* next = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* const end = next + bytes.size();
+  while (next != end) {
+    const unsigned char lead = *next;
     if (lead < 0x80) {
-      std::size_t end = i + 1;
-      while (end < bytes.size() && at(end) < 0x80) ++end;
-      out.append(bytes.substr(i, end - i));
-      i = end;
+      *at++ = static_cast<char>(*next++);
       continue;
     }
     // How many continuation bytes the lead asks for, and the range of the first one: the
     // narrower ranges shut out overlong forms, surrogates and codes past U+10FFFF.
-    std::size_t needed = 0;
+    std::ptrdiff_t needed = 0;
     unsigned char low = 0x80;
     unsigned char high = 0xBF;
     if (lead >= 0xC2 && lead <= 0xDF) {
@@ -89,23 +98,30 @@ void AppendWellFormedUtf8(std::string& out, std::string_view bytes) {
       if (lead == 0xF0) low = 0x90;
       if (lead == 0xF4) high = 0x8F;
     } else {
-      out += kReplacement;
-      ++i;
+      at = std::copy(kReplacement.begin(), kReplacement.end(), at);
+      ++next;
       continue;
     }
-    std::size_t next = i + 1;
-    for (; next <= i + needed && next < bytes.size(); ++next) {
-      if (at(next) < low || at(next) > high) break;
+    const unsigned char* const start = next++;
+    for (; next - start <= needed && next != end; ++next) {
+      if (*next < low || *next > high) break;
       low = 0x80;
       high = 0xBF;
     }
-    if (next == i + needed + 1) {
-      out.append(bytes.substr(i, needed + 1));
+    if (next - start == needed + 1) {
+      at = std::copy(start, next, at);
     } else {
-      out += kReplacement;  // the byte at `next` starts over
+      at = std::copy(kReplacement.begin(), kReplacement.end(), at);  // `next` starts over
     }
-    i = next;
   }
+  return at;
+}
+
+void AppendWellFormedUtf8(std::string& out, std::string_view bytes) {
+  const std::size_t start = out.size();
+  out.resize(start + 3 * bytes.size());
+  char* const end = PutWellFormedUtf8(out.data() + start, bytes);
+  out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 std::string_view EncodedStrings::Next() {

@@ -18,6 +18,8 @@ std::optional<TextEncoding> EncodingOf(char byte);
 // byte, a sequence cut short, an overlong form, a surrogate, a code past U+10FFFF) becomes one
 // U+FFFD, and the byte that broke a sequence is read again.
 void AppendWellFormedUtf8(std::string& out, std::string_view bytes);
+// The same written at `at`, which has room for three bytes per byte; returns where it ends.
+char* PutWellFormedUtf8(char* at, std::string_view bytes);
 
 // The zero-terminated strings of a frame's text, one after the other. The terminator is one
 // zero byte, or two at an even offset in UTF-16.

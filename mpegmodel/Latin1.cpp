@@ -61,16 +61,11 @@ void AppendLatin1AsUtf8(std::string& out, std::string_view latin1) {
   out.append(latin1.begin(), high);
   if (high == latin1.end()) return;
   const std::string_view rest = latin1.substr(static_cast<std::size_t>(high - latin1.begin()));
-  out.reserve(out.size() + rest.size() * 2);
-  for (const char ch : rest) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x80) {
-      out += ch;
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  const std::size_t start = out.size();
+  out.resize(start + rest.size() * 2);
+  char* at = out.data() + start;
+  for (const char ch : rest) at = PutLatin1AsUtf8(at, ch);
+  out.resize(static_cast<std::size_t>(at - out.data()));
 }
 
 std::string Utf8ToLatin1(std::string_view utf8) {

@@ -10,6 +10,17 @@ namespace mpeg {
 std::string Latin1ToUtf8(std::string_view latin1);
 // The same at the end of `out`.
 void AppendLatin1AsUtf8(std::string& out, std::string_view latin1);
+// One character of it written at `at` (one or two bytes); returns where it ends.
+inline char* PutLatin1AsUtf8(char* at, char latin1) {
+  const auto c = static_cast<unsigned char>(latin1);
+  if (c < 0x80) {
+    *at++ = latin1;
+  } else {
+    *at++ = static_cast<char>(0xC0 | (c >> 6));
+    *at++ = static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return at;
+}
 
 // UTF-8 to ISO-8859-1; a character Latin-1 lacks (or a malformed byte) becomes '?'.
 std::string Utf8ToLatin1(std::string_view utf8);

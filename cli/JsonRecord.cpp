@@ -55,7 +55,12 @@ constexpr std::size_t kWidestByte = 6;
 // written in. Text that is not valid UTF-8 shows U+FFFD where its bad bytes are.
 class JsonLine {
  public:
-  JsonLine() { line_.resize(1024); }  // room for a record's line, mostly
+  // Written over `line`, whose room is kept from one line to the next.
+  explicit JsonLine(std::string& line) : line_(line) {
+    line_.resize(std::max<std::size_t>(line_.capacity(), 1024));  // room for a line, mostly
+    at_ = line_.data();
+    end_ = at_ + line_.size();
+  }
 
   void BeginObject() {
     Put('{');
@@ -78,13 +83,7 @@ class JsonLine {
     at[1] = ':';
     return *this;
   }
-  void String(std::string_view text) {
-    char* at = Reserve(kWidestByte * text.size() + 2);
-    *at++ = '"';
-    at = Escaped<PutWellFormed>(at, text);
-    *at++ = '"';
-    Wrote(at);
-  }
+  void String(std::string_view text) { Quoted<PutWellFormed>(text); }
   // Texts joined as one string by a separator that needs no escaping; it follows only
   // what is not empty.
   void Joined(const std::vector<std::string>& texts, char separator) {
@@ -99,13 +98,7 @@ class JsonLine {
     Put('"');
   }
   // Latin-1 text, which every byte is: no byte needs repairing.
-  void Latin1(std::string_view latin1) {
-    char* at = Reserve(kWidestByte * latin1.size() + 2);
-    *at++ = '"';
-    at = Escaped<PutLatin1>(at, latin1);
-    *at++ = '"';
-    Wrote(at);
-  }
+  void Latin1(std::string_view latin1) { Quoted<PutLatin1>(latin1); }
   void Text(const std::optional<std::string>& text) { text ? String(*text) : Null(); }
   void Number(std::int64_t value) {
     constexpr std::size_t kLongest = 20;  // "-9223372036854775808"
@@ -114,29 +107,39 @@ class JsonLine {
   }
   void Bool(bool value) { Put(value ? "true" : "false"); }
   void Null() { Put("null"); }
-  std::string Take() {
-    line_.resize(size_);
-    return std::move(line_);
-  }
+  void Finish() { line_.resize(static_cast<std::size_t>(at_ - line_.data())); }
 
  private:
   // Room for `count` bytes after what is written; they are written by Wrote().
   char* Reserve(std::size_t count) {
-    if (size_ + count > line_.size()) Grow(count);
-    return line_.data() + size_;
+    if (static_cast<std::size_t>(end_ - at_) < count) Grow(count);
+    return at_;
   }
-  void Grow(std::size_t count) { line_.resize(std::max(2 * line_.size(), size_ + count)); }
+  void Grow(std::size_t count) {
+    const auto size = static_cast<std::size_t>(at_ - line_.data());
+    line_.resize(std::max(2 * line_.size(), size + count));
+    at_ = line_.data() + size;
+    end_ = line_.data() + line_.size();
+  }
   // The line now ends at `end`, within the room reserved.
-  void Wrote(const char* end) { size_ = static_cast<std::size_t>(end - line_.data()); }
+  void Wrote(char* end) { at_ = end; }
   // The next `count` bytes of the line, to be written.
   char* Room(std::size_t count) {
     char* at = Reserve(count);
-    size_ += count;
+    at_ += count;
     return at;
   }
   void Put(char c) { *Room(1) = c; }
   void Put(std::string_view bytes) { std::memcpy(Room(bytes.size()), bytes.data(), bytes.size()); }
 
+  template <auto PutHigh>
+  void Quoted(std::string_view text) {
+    char* at = Reserve(kWidestByte * text.size() + 2);
+    *at++ = '"';
+    at = Escaped<PutHigh>(at, text);
+    *at++ = '"';
+    Wrote(at);
+  }
   // A string's bytes between its quotes, written at `at` (room for kWidestByte per byte);
   // returns where they end. `PutHigh` writes the bytes above ASCII from `next` on and returns
   // the first it leaves.
@@ -202,8 +205,9 @@ class JsonLine {
     return at + 2;
   }
 
-  std::string line_;  // its size is the room; the first `size_` bytes are written
-  std::size_t size_ = 0;
+  std::string& line_;  // its size is the room
+  char* at_;           // where the next byte goes
+  char* end_;          // where the room ends
   bool first_ = true;
 };
 
@@ -231,11 +235,19 @@ void Id3v2Object(JsonLine& json, const std::optional<id3v2::TextFields>& v2) {
 
 }  // namespace
 
-std::string JsonRecordLine(const mpeg::TMPEGAudio& audio,
-                           const std::optional<id3v2::TextFields>& v2) {
+std::string_view JsonRecordWriter::ModifiedText(std::int64_t seconds) {
+  if (seconds != modifiedSeconds_) {
+    std::array<char, 48> text;
+    modifiedText_ = IsoLocalTime(seconds, text);
+    modifiedSeconds_ = seconds;
+  }
+  return modifiedText_;
+}
+
+const std::string& JsonRecordWriter::Line(const mpeg::TMPEGAudio& audio,
+                                          const std::optional<id3v2::TextFields>& v2) {
   const mpeg::TAudioData& d = audio.Data();
-  std::array<char, 48> modified;
-  JsonLine json;
+  JsonLine json(line_);
   json.BeginObject();
   json.Key("TagMarker").Latin1(d.TagMarker.str());
   json.Key("Title").Latin1(d.Title.str());
@@ -264,12 +276,13 @@ std::string JsonRecordLine(const mpeg::TMPEGAudio& audio,
   json.Key("FirstFramePos").Number(audio.FirstFramePos());
   json.Key("HasTag").Bool(audio.HasTag());
   json.Key("IsValid").Bool(audio.IsValid());
-  json.Key("FileModified").String(IsoLocalTime(audio.FileModified(), modified));
+  json.Key("FileModified").String(ModifiedText(audio.FileModified()));
   json.Key("FileSize").Number(audio.FileSize());
   json.Key("ID3v2");
   Id3v2Object(json, v2);
   json.EndObject();
-  return json.Take();
+  json.Finish();
+  return line_;
 }
 
 }  // namespace cli

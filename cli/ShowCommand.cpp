@@ -63,6 +63,7 @@ int Show(const ShowOptions& options) {
   cmds::ReadAhead readAhead(options.files);
   AudioFile file(options.json ? AudioFile::Use::kReadMore : AudioFile::Use::kAnalyse);
   std::string line;  // one buffer for every file's line
+  JsonRecordWriter json;
   for (std::size_t i = 0; i < options.files.size(); ++i) {
     const std::string& path = options.files[i];
     readAhead.Reached(i);
@@ -70,7 +71,7 @@ int Show(const ShowOptions& options) {
     if (result != LoadResult::kFailed) {
       if (options.json) {
         const mpeg::TMPEGAudio& audio = file.Record();
-        reporter.Line(JsonRecordLine(audio, id3v2::ReadRecord(audio)));
+        reporter.Line(json.Line(audio, id3v2::ReadRecord(audio)));
       } else {
         line.clear();
         tmpl.ExpandInto(line, &file.Record(), nullptr);

@@ -102,13 +102,19 @@ std::string ReferenceLine(const mpeg::TMPEGAudio& audio,
 
 class JsonRecordTest : public CliTest {
  protected:
+  // Lines of one run: each is written over the one before, and may reuse what it computed.
   void ExpectSameAsBefore(const mpeg::TMPEGAudio& audio,
                           const std::optional<id3v2::TextFields>& v2) {
-    EXPECT_TRUE(SameLine(cli::JsonRecordLine(audio, v2), ReferenceLine(audio, v2)));
+    EXPECT_TRUE(SameLine(writer_.Line(audio, v2), ReferenceLine(audio, v2)));
   }
+  // A new run, as after a change of zone.
+  void NewRun() { writer_ = cli::JsonRecordWriter(); }
   static void Quiet(mpeg::TMPEGAudio& audio) {
     audio.OnOpenError = [](const mpeg::TAudioData&) { return mpeg::kAnswerCancel; };
   }
+
+ private:
+  cli::JsonRecordWriter writer_;
 };
 
 id3v2::TextFields Fields(const char* version, Text title, Text artist, Text album, Text year,
@@ -192,8 +198,12 @@ TEST_F(JsonRecordTest, ModificationTimesInEveryZoneAsBefore) {
                            "LMT-0:19:32", "LMT+0:00:30"}) {
     setenv("TZ", zone, 1);
     tzset();
+    NewRun();
+    // Files of the same second one after the other, and the last second before summer time
+    // after its first one.
     for (const std::int64_t seconds :
-         {0LL, -1'000'000'000LL, 1'711'846'799LL, 4'000'000'000LL, 9'000'000'000LL}) {
+         {0LL, -1'000'000'000LL, 1'711'846'799LL, 1'711'846'800LL, 1'711'846'800LL, 1'711'846'799LL,
+          1'711'846'799LL, 4'000'000'000LL, 9'000'000'000LL}) {
       const timespec times[2] = {{seconds, 0}, {seconds, 0}};
       ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
       mpeg::TMPEGAudio audio;

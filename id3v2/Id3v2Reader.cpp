@@ -181,7 +181,10 @@ void AddGenre(std::string_view value, std::vector<std::string>& genres) {
 // What the walk has found so far.
 class Collector {
  public:
-  explicit Collector(int version) { fields_.version = "2." + std::to_string(version); }
+  // `fields` is filled in place: a tag's strings are not moved again.
+  Collector(int version, TextFields& fields) : fields_(fields) {
+    fields_.version = {'2', '.', static_cast<char>('0' + version)};
+  }
 
   // `content` is the frame's content, its encoding byte first.
   void Take(Field field, std::string_view content) {
@@ -212,9 +215,8 @@ class Collector {
     }
   }
 
-  TextFields Finish() {
-    fields_.comment = blankDescription_ ? blankDescription_ : otherComment_;
-    return std::move(fields_);
+  void Finish() {
+    fields_.comment = std::move(blankDescription_ ? blankDescription_ : otherComment_);
   }
 
  private:
@@ -226,7 +228,7 @@ class Collector {
       const std::size_t before = text.size();
       if (!text.empty()) text += '/';
       const std::size_t start = text.size();
-      strings.AppendUtf8(text, strings.Next());
+      strings.AppendNext(text);
       if (text.size() == start) text.resize(before);
     }
     return text;
@@ -241,7 +243,7 @@ class Collector {
     genresTaken_ = true;
     while (!strings.AtEnd()) {
       scratch_.clear();
-      strings.AppendUtf8(scratch_, strings.Next());
+      strings.AppendNext(scratch_);
       AddGenre(scratch_, fields_.genres);
     }
   }
@@ -252,14 +254,14 @@ class Collector {
     if (blankDescription_ || content.size() < 3) return;
     EncodedStrings strings(content.substr(3), encoding);
     scratch_.clear();
-    strings.AppendUtf8(scratch_, strings.Next());
+    strings.AppendNext(scratch_);
     std::optional<std::string>& comment = scratch_.empty() ? blankDescription_ : otherComment_;
     if (comment || scratch_.starts_with("iTun")) return;
     comment.emplace();
-    strings.AppendUtf8(*comment, strings.Next());
+    strings.AppendNext(*comment);
   }
 
-  TextFields fields_;
+  TextFields& fields_;
   bool genresTaken_ = false;
   std::optional<std::string> blankDescription_, otherComment_;
   std::string scratch_;  // a description or a genre value, before it is kept
@@ -343,27 +345,33 @@ std::int64_t FirstFrame(Source& source, const TagHeader& header, std::int64_t ba
   return base + BigEndian(size, true);
 }
 
-std::optional<TextFields> ReadTag(Source& source, std::int64_t available) {
-  std::string_view head;
-  if (available < kHeaderSize || !source.Read(0, kHeaderSize, head)) return std::nullopt;
-  const std::optional<TagHeader> header = ParseHeader(head);
-  if (!header) return std::nullopt;
-  Collector collector(header->version);
-  const std::int64_t end = std::min(kHeaderSize + header->size, available);
-
+// Walks the frames of the tag whose header is read.
+void ReadFrames(Source& source, const TagHeader& header, std::int64_t available,
+                Collector& collector) {
+  const std::int64_t end = std::min(kHeaderSize + header.size, available);
   // Before 2.4 unsynchronisation covers the whole tag: it is undone in memory first.
-  if (header->version <= 3 && (header->flags & kUnsynchronised) != 0) {
+  if (header.version <= 3 && (header.flags & kUnsynchronised) != 0) {
     std::string_view body;
-    if (!source.Read(kHeaderSize, end - kHeaderSize, body)) return collector.Finish();
+    if (!source.Read(kHeaderSize, end - kHeaderSize, body)) return;
     std::string plain;
     Resynchronise(body, plain);
     MemorySource decoded(plain);
-    WalkFrames(decoded, *header, FirstFrame(decoded, *header, 0),
-               static_cast<std::int64_t>(plain.size()), collector);
-    return collector.Finish();
+    return WalkFrames(decoded, header, FirstFrame(decoded, header, 0),
+                      static_cast<std::int64_t>(plain.size()), collector);
   }
-  WalkFrames(source, *header, FirstFrame(source, *header, kHeaderSize), end, collector);
-  return collector.Finish();
+  WalkFrames(source, header, FirstFrame(source, header, kHeaderSize), end, collector);
+}
+
+std::optional<TextFields> ReadTag(Source& source, std::int64_t available) {
+  std::optional<TextFields> fields;
+  std::string_view head;
+  if (available < kHeaderSize || !source.Read(0, kHeaderSize, head)) return fields;
+  const std::optional<TagHeader> header = ParseHeader(head);
+  if (!header) return fields;
+  Collector collector(header->version, fields.emplace());
+  ReadFrames(source, *header, available, collector);
+  collector.Finish();
+  return fields;
 }
 
 }  // namespace

@@ -30,19 +30,29 @@ char* PutCodePoint(char* at, std::uint32_t code) {
   return at;
 }
 
-// The units of `bytes` (an even count) as UTF-8 at `at`; returns where they end. Unpaired
-// surrogates become U+FFFD.
+// How many units of a UTF-16 string are decoded on the stack at a time: most texts take one
+// piece, and the string they go to grows by what they need.
+constexpr std::ptrdiff_t kPieceUnits = 64;
+
+// Decodes units as UTF-8 at `at` up to `limit` or a zero unit, the terminator, whichever
+// comes first; returns the unit it stopped at. A pair begun before `limit` is read whole, up
+// to `end`. Unpaired surrogates become U+FFFD.
 template <bool kLittleEndian>
-char* PutUtf16(char* at, const unsigned char* unit, const unsigned char* end) {
+const unsigned char* PutUtf16(char*& at, const unsigned char* unit, const unsigned char* limit,
+                              const unsigned char* end) {
   const auto read = [](const unsigned char* u) -> std::uint32_t {
     return kLittleEndian ? u[0] | u[1] << 8 : u[0] << 8 | u[1];
   };
-  while (unit != end) {
+  while (unit < limit) {
     const std::uint32_t u = read(unit);
-    unit += 2;
     if (u < 0x80) {
+      if (u == 0) break;
       *at++ = static_cast<char>(u);
-    } else if (u - 0xD800 >= 0x800) {  // no surrogate
+      unit += 2;
+      continue;
+    }
+    unit += 2;
+    if (u - 0xD800 >= 0x800) {  // no surrogate
       at = PutCodePoint(at, u);
     } else if (u < 0xDC00 && unit != end && read(unit) - 0xDC00 < 0x400) {
       at = PutCodePoint(at, 0x10000 + ((u - 0xD800) << 10) + (read(unit) - 0xDC00));
@@ -51,19 +61,7 @@ char* PutUtf16(char* at, const unsigned char* unit, const unsigned char* end) {
       at = PutCodePoint(at, 0xFFFD);
     }
   }
-  return at;
-}
-
-void AppendUtf16(std::string& out, std::string_view bytes, bool littleEndian) {
-  // Written in place: a unit gives three bytes at most, a pair four, an odd byte three.
-  const std::size_t start = out.size();
-  out.resize(start + bytes.size() / 2 * 3 + 3);
-  const auto* unit = reinterpret_cast<const unsigned char*>(bytes.data());
-  const auto* end = unit + bytes.size() / 2 * 2;
-  char* at = out.data() + start;
-  at = littleEndian ? PutUtf16<true>(at, unit, end) : PutUtf16<false>(at, unit, end);
-  if (bytes.size() % 2 != 0) at = PutCodePoint(at, 0xFFFD);  // an odd last byte
-  out.resize(static_cast<std::size_t>(at - out.data()));
+  return unit;
 }
 
 }  // namespace
@@ -118,49 +116,55 @@ char* PutWellFormedUtf8(char* at, std::string_view bytes) {
 }
 
 void AppendWellFormedUtf8(std::string& out, std::string_view bytes) {
+  // A short text is repaired on the stack, so that `out` grows by no more than it needs.
+  constexpr std::size_t kShort = 64;
+  if (bytes.size() <= kShort) {
+    char piece[3 * kShort];
+    out.append(piece, static_cast<std::size_t>(PutWellFormedUtf8(piece, bytes) - piece));
+    return;
+  }
   const std::size_t start = out.size();
   out.resize(start + 3 * bytes.size());
   char* const end = PutWellFormedUtf8(out.data() + start, bytes);
   out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
-std::string_view EncodedStrings::Next() {
-  const std::size_t start = position_;
+void EncodedStrings::AppendNext(std::string& out) {
   if (encoding_ == TextEncoding::kLatin1 || encoding_ == TextEncoding::kUtf8) {
-    const std::size_t end = bytes_.find('\0', start);
-    position_ = end == std::string_view::npos ? bytes_.size() : end + 1;
-    return bytes_.substr(start, end == std::string_view::npos ? end : end - start);
+    const std::size_t start = position_;
+    const std::size_t terminator = bytes_.find('\0', start);
+    position_ = terminator == std::string_view::npos ? bytes_.size() : terminator + 1;
+    const std::string_view text = bytes_.substr(start, terminator - start);
+    encoding_ == TextEncoding::kLatin1 ? mpeg::AppendLatin1AsUtf8(out, text)
+                                       : AppendWellFormedUtf8(out, text);
+    return;
   }
-  for (std::size_t i = start; i + 1 < bytes_.size(); i += 2) {
-    if (bytes_[i] == '\0' && bytes_[i + 1] == '\0') {
-      position_ = i + 2;
-      return bytes_.substr(start, i - start);
+  bool littleEndian = false;
+  if (encoding_ == TextEncoding::kUtf16) {
+    const std::string_view mark = bytes_.substr(position_, 2);
+    if (mark == "\xFF\xFE" || mark == "\xFE\xFF") {
+      littleEndian_ = mark[0] == '\xFF';
+      position_ += 2;
+    }
+    littleEndian = littleEndian_;
+  }
+  const auto* const first = reinterpret_cast<const unsigned char*>(bytes_.data());
+  const auto* unit = first + position_;
+  const auto* const end = unit + (bytes_.size() - position_) / 2 * 2;
+  char piece[kPieceUnits * 3 + 4];  // three bytes a unit, four for a pair begun at the last
+  while (unit != end) {
+    char* at = piece;
+    const auto* const limit = end - unit > 2 * kPieceUnits ? unit + 2 * kPieceUnits : end;
+    unit =
+        littleEndian ? PutUtf16<true>(at, unit, limit, end) : PutUtf16<false>(at, unit, limit, end);
+    out.append(piece, static_cast<std::size_t>(at - piece));
+    if (unit < limit) {  // at the terminator
+      position_ = static_cast<std::size_t>(unit + 2 - first);
+      return;
     }
   }
+  if ((bytes_.size() - position_) % 2 != 0) out += kReplacement;  // an odd last byte
   position_ = bytes_.size();
-  return bytes_.substr(start);
-}
-
-void EncodedStrings::AppendUtf8(std::string& out, std::string_view encoded) {
-  switch (encoding_) {
-    case TextEncoding::kLatin1:
-      mpeg::AppendLatin1AsUtf8(out, encoded);
-      return;
-    case TextEncoding::kUtf8:
-      AppendWellFormedUtf8(out, encoded);
-      return;
-    case TextEncoding::kUtf16BigEndian:
-      AppendUtf16(out, encoded, false);
-      return;
-    case TextEncoding::kUtf16:
-      if (encoded.size() >= 2 &&
-          (encoded.substr(0, 2) == "\xFF\xFE" || encoded.substr(0, 2) == "\xFE\xFF")) {
-        littleEndian_ = encoded[0] == '\xFF';
-        encoded.remove_prefix(2);
-      }
-      AppendUtf16(out, encoded, littleEndian_);
-      return;
-  }
 }
 
 }  // namespace id3v2

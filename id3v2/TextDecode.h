@@ -29,12 +29,10 @@ class EncodedStrings {
       : bytes_(bytes), encoding_(encoding) {}
 
   bool AtEnd() const { return position_ >= bytes_.size(); }
-  // The next string's bytes; its terminator is passed over.
-  std::string_view Next();
-  // Appends a string's text as UTF-8. A UTF-16 string may begin with its own byte-order mark;
-  // one without keeps the order of the frame's last mark (big-endian before any). Unpaired
-  // surrogates and an odd last byte become U+FFFD.
-  void AppendUtf8(std::string& out, std::string_view encoded);
+  // Appends the next string's text as UTF-8 and passes over its terminator. A UTF-16 string
+  // may begin with its own byte-order mark; one without keeps the order of the frame's last
+  // mark (big-endian before any). Unpaired surrogates and an odd last byte become U+FFFD.
+  void AppendNext(std::string& out);
 
  private:
   std::string_view bytes_;

@@ -223,6 +223,16 @@ TEST(Id3v2Reader, DecodesEveryEncodingAndRepairsWhatIsBroken) {
        "A\uFFFD"},
       {"\3A\xC3(\xC0\xAF\xED\xA0\x80"s, "A\uFFFD(\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
       {"\3\xE2\x82"s, "\uFFFD"},
+      // A pair cut by the frame's end or by a terminator; a high surrogate before a pair.
+      {"\1\xFF\xFE"
+       "A\0\x3D\xD8"s,
+       "A\uFFFD"},
+      {"\1\xFF\xFE\x3D\xD8\0\0\x00\xDE"s, "\uFFFD/\uFFFD"},
+      {"\1\xFF\xFE\x3D\xD8\x3D\xD8\x00\xDE"s, "\uFFFD\U0001F600"},
+      // The edges of one, two and three bytes of UTF-8, and around the surrogates.
+      {"\2\x00\x7F\x00\x80\x07\xFF\x08\x00\xD7\xFF\xE0\x00\xFF\xFF"s,
+       "\u007F\u0080\u07FF\u0800\uD7FF\uE000\uFFFF"},
+      {"\1\xFE\xFF\xDB\xFF\xDF\xFF\xD8\x00\xDC\x00"s, "\U0010FFFF\U00010000"},
       // An encoding byte that names none: the frame is not read.
       {"\4Text"s, std::nullopt},
   };
@@ -233,6 +243,37 @@ TEST(Id3v2Reader, DecodesEveryEncodingAndRepairsWhatIsBroken) {
       ASSERT_TRUE(tag.has_value());
       EXPECT_EQ(tag->title, title) << version << ": " << testing::PrintToString(content);
       EXPECT_EQ(tag->artist, "After");
+    }
+  }
+}
+
+// Long values are decoded a part at a time: what falls on the border between two parts (a
+// pair, a terminator, a bad byte) reads as it would anywhere else.
+TEST(Id3v2Reader, LongValuesReadTheSameWhereverTheirCharactersFall) {
+  using namespace std::string_literals;
+  for (std::size_t before = 55; before < 140; ++before) {
+    const std::string utf16Pair = "\x3D\xD8\x00\xDE"s;
+    std::string utf16 = "\1\xFF\xFE"s;
+    for (std::size_t i = 0; i < before; ++i) utf16 += "a\0"s;
+    utf16 += utf16Pair + "\0\0B\0"s;
+    std::string utf8 = "\3"s + std::string(before, 'a') + "\xF0\x9F\x98\x80\xE2\x82\0B"s;
+    const std::string expected = std::string(before, 'a') + "\U0001F600";
+    for (const auto& [content, title] :
+         {std::pair{utf16, expected + "/B"}, std::pair{utf8, expected + "\uFFFD/B"}}) {
+      const std::optional<TextFields> tag = ReadBytes(TagOf(3, 0, Frame(3, "TIT2", content)));
+      ASSERT_TRUE(tag.has_value());
+      EXPECT_EQ(tag->title, title) << before;
+    }
+    // A value of only `before` units, its terminator the last bytes of the frame or not there.
+    for (const std::string& end : {"\0\0"s, ""s}) {
+      std::string units = "\2"s;
+      for (std::size_t i = 0; i < before; ++i) units += "\0z"s;
+      const std::optional<TextFields> tag =
+          ReadBytes(TagOf(3, 0, Frame(3, "TIT2", units + end + "\0"s) + Frame(3, "TPE1", "\0A"s)));
+      ASSERT_TRUE(tag.has_value());
+      EXPECT_EQ(tag->title, std::string(before, 'z') + (end.empty() ? "\uFFFD" : "/\uFFFD"))
+          << before;
+      EXPECT_EQ(tag->artist, "A");
     }
   }
 }

@@ -148,16 +148,38 @@ class JsonLine {
     const char* next = text.data();
     const char* const end = next + text.size();
     while (next != end) {
-      const auto byte = static_cast<unsigned char>(*next);
-      if (kPlain[byte]) {
-        *at++ = *next++;
-      } else if (byte < 0x80) {
-        at = Escape(at, *next++);
-      } else {
-        next = PutHigh(at, next, end);
+      if (end - next >= 8 && EightPlain(next)) {
+        std::memcpy(at, next, 8);
+        at += 8;
+        next += 8;
+        continue;
+      }
+      // Byte by byte through these eight, or what is left.
+      const char* const stop = end - next >= 8 ? next + 8 : end;
+      while (next < stop) {
+        const auto byte = static_cast<unsigned char>(*next);
+        if (kPlain[byte]) {
+          *at++ = *next++;
+        } else if (byte < 0x80) {
+          at = Escape(at, *next++);
+        } else {
+          next = PutHigh(at, next, end);
+        }
       }
     }
     return at;
+  }
+  // Whether the eight bytes at `bytes` are all plain. A byte below 0x20 borrows when 0x20 is
+  // taken from it, and '"' or '\\' gives a zero byte once xored with it: either sets the high
+  // bit of some byte, as one above ASCII does.
+  static bool EightPlain(const char* bytes) {
+    constexpr std::uint64_t kEach = 0x0101010101010101;
+    std::uint64_t v;
+    std::memcpy(&v, bytes, 8);
+    const auto below = [](std::uint64_t x, std::uint64_t n) { return (x - kEach * n) & ~x; };
+    const std::uint64_t flagged =
+        v | below(v, 0x20) | below(v ^ (kEach * '"'), 1) | below(v ^ (kEach * '\\'), 1);
+    return (flagged & kEach * 0x80) == 0;
   }
   // Bytes above ASCII are checked as UTF-8 a run at a time: any ASCII byte ends a sequence,
   // and a cut one gives U+FFFD.

@@ -242,8 +242,41 @@ TEST_F(JsonRecordTest, TextOfAnyBytesIsEscapedAndRepairedAsBefore) {
     const auto value = random();
     noise += static_cast<char>(value % 8 == 0 ? value >> 8 & 0x7F : 0x80 | (value >> 8 & 0x7F));
   }
-  ExpectSameAsBefore(
-      audio, Fields("2.4", pairs, triples, noise, std::nullopt, std::nullopt, {}, std::nullopt));
+  // Every byte alone among plain ones, at every place of eight bytes read together.
+  std::string alone;
+  for (int byte = 0; byte < 256; ++byte) {
+    for (int at = 0; at < 16; ++at) {
+      std::string block(16, 'x');
+      block[at] = static_cast<char>(byte);
+      alone += block;
+    }
+  }
+  ExpectSameAsBefore(audio, Fields("2.4", pairs, triples, noise, alone.substr(3),
+                                   alone.substr(0, 21), {}, std::nullopt));
+}
+
+TEST_F(JsonRecordTest, EveryLatin1ByteAtEveryPlaceAsBefore) {
+  mpeg::TMPEGAudio audio;
+  Quiet(audio);
+  audio.AssignFileName(Copy(kTagged, "a.mp3"));
+  for (int byte = 0; byte < 256; ++byte) {
+    for (std::size_t at = 0; at < 8; ++at) {
+      std::string text(28, 'x');
+      text[at] = static_cast<char>(byte);
+      audio.SetTitle(text);
+      text[at] = 'x';
+      text[at + 8] = static_cast<char>(byte);
+      audio.SetArtist(text);
+      text[at + 8] = 'x';
+      text[at + 16] = static_cast<char>(byte);
+      audio.SetAlbum(text);
+      text[at + 16] = 'x';
+      text[20 + at] = static_cast<char>(byte);  // the last eight
+      audio.SetComment(text);
+      SCOPED_TRACE(testing::Message() << byte << " at " << at);
+      ExpectSameAsBefore(audio, std::nullopt);
+    }
+  }
 }
 
 }  // namespace

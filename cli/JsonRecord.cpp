@@ -62,27 +62,18 @@ class JsonLine {
     end_ = at_ + line_.size();
   }
 
-  void BeginObject() {
-    Put('{');
-    first_ = true;
+  // An object and the key of its first member; every object here has members. Keys are this
+  // program's own: they need no escaping.
+  template <std::size_t N>
+  JsonLine& BeginObject(const char (&firstKey)[N]) {
+    return Member('{', firstKey);
   }
-  void EndObject() {
-    Put('}');
-    first_ = false;
-  }
-  // Keys are this program's own: they need no escaping.
+  // The key of the next member.
   template <std::size_t N>
   JsonLine& Key(const char (&key)[N]) {
-    const std::size_t comma = first_ ? 0 : 1;
-    first_ = false;
-    char* at = Room(comma + N + 2);
-    if (comma != 0) *at++ = ',';
-    *at++ = '"';
-    at = std::copy(key, key + N - 1, at);
-    at[0] = '"';
-    at[1] = ':';
-    return *this;
+    return Member(',', key);
   }
+  void EndObject() { Put('}'); }
   void String(std::string_view text) { Quoted<PutWellFormed>(text); }
   // Texts joined as one string by a separator that needs no escaping; it follows only
   // what is not empty.
@@ -110,6 +101,16 @@ class JsonLine {
   void Finish() { line_.resize(static_cast<std::size_t>(at_ - line_.data())); }
 
  private:
+  template <std::size_t N>
+  JsonLine& Member(char before, const char (&key)[N]) {
+    char* at = Room(N + 3);
+    *at++ = before;
+    *at++ = '"';
+    at = std::copy(key, key + N - 1, at);
+    at[0] = '"';
+    at[1] = ':';
+    return *this;
+  }
   // Room for `count` bytes after what is written; they are written by Wrote().
   char* Reserve(std::size_t count) {
     if (static_cast<std::size_t>(end_ - at_) < count) Grow(count);
@@ -230,14 +231,12 @@ class JsonLine {
   std::string& line_;  // its size is the room
   char* at_;           // where the next byte goes
   char* end_;          // where the room ends
-  bool first_ = true;
 };
 
 // The ID3v2 fields; several genres are joined with '/'.
 void Id3v2Object(JsonLine& json, const std::optional<id3v2::TextFields>& v2) {
   if (!v2) return json.Null();
-  json.BeginObject();
-  json.Key("Version").String(v2->version);
+  json.BeginObject("Version").String(v2->version);
   json.Key("Title").Text(v2->title);
   json.Key("Artist").Text(v2->artist);
   json.Key("Album").Text(v2->album);
@@ -270,8 +269,7 @@ const std::string& JsonRecordWriter::Line(const mpeg::TMPEGAudio& audio,
                                           const std::optional<id3v2::TextFields>& v2) {
   const mpeg::TAudioData& d = audio.Data();
   JsonLine json(line_);
-  json.BeginObject();
-  json.Key("TagMarker").Latin1(d.TagMarker.str());
+  json.BeginObject("TagMarker").Latin1(d.TagMarker.str());
   json.Key("Title").Latin1(d.Title.str());
   json.Key("Artist").Latin1(d.Artist.str());
   json.Key("Album").Latin1(d.Album.str());

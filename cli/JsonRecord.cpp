@@ -50,6 +50,7 @@ constexpr std::array<bool, 256> kPlain = [] {
 
 // The most one byte of a text can become: "\u0000".
 constexpr std::size_t kWidestByte = 6;
+constexpr std::size_t kLargestKeptRoom = 1 << 16;
 
 // One line of compact JSON built in place: objects whose members keep the order they are
 // written in. Text that is not valid UTF-8 shows U+FFFD where its bad bytes are.
@@ -57,6 +58,8 @@ class JsonLine {
  public:
   // Written over `line`, whose room is kept from one line to the next.
   explicit JsonLine(std::string& line) : line_(line) {
+    // The room is filled again for every line: what a very long line took is given back.
+    if (line_.capacity() > kLargestKeptRoom) std::string().swap(line_);
     line_.resize(std::max<std::size_t>(line_.capacity(), 1024));  // room for a line, mostly
     at_ = line_.data();
     end_ = at_ + line_.size();

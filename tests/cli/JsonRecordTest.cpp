@@ -218,6 +218,7 @@ TEST_F(JsonRecordTest, ModificationTimesInEveryZoneAsBefore) {
 }
 
 TEST_F(JsonRecordTest, TextOfAnyBytesIsEscapedAndRepairedAsBefore) {
+  const std::nullopt_t none = std::nullopt;
   mpeg::TMPEGAudio audio;
   Quiet(audio);
   audio.AssignFileName(Copy(kTagged, "a.mp3"));
@@ -253,6 +254,8 @@ TEST_F(JsonRecordTest, TextOfAnyBytesIsEscapedAndRepairedAsBefore) {
   }
   ExpectSameAsBefore(audio, Fields("2.4", pairs, triples, noise, alone.substr(3),
                                    alone.substr(0, 21), {}, std::nullopt));
+  // A short line after them, written where they were.
+  ExpectSameAsBefore(audio, Fields("2.3", "a", "b", none, none, none, {"c"}, "1"));
 }
 
 TEST_F(JsonRecordTest, EveryLatin1ByteAtEveryPlaceAsBefore) {

@@ -142,8 +142,7 @@ constexpr std::array<FrameName, 15> kFrames{{{Packed("TIT2"), Field::kTitle},
                                              {Packed("TCO"), Field::kGenre},
                                              {Packed("TRK"), Field::kTrack}}};
 
-std::optional<Field> WantedField(std::string_view id) {
-  const std::uint32_t packed = Packed(id);
+std::optional<Field> WantedField(std::uint32_t packed) {
   for (const FrameName& frame : kFrames) {
     if (frame.id == packed) return frame.field;
   }
@@ -308,21 +307,34 @@ std::optional<std::string_view> Content(std::string_view data, int version, unsi
   return data.substr(extra);
 }
 
+// A frame's header: version 2.2 has three bytes of name, three of size and no flags; 2.3
+// four, four and two; 2.4 the same with a syncsafe size. The sizes are fixed in each branch,
+// so that the bytes are not counted in a loop.
+struct FrameHead {
+  std::uint32_t id;
+  std::int64_t size;
+  unsigned char format;
+};
+FrameHead ParseFrameHead(const char* head, int version) {
+  const auto bytes = [head](std::size_t at, std::size_t count) {
+    return std::string_view(head + at, count);
+  };
+  if (version == 2) return {Packed(bytes(0, 3)), BigEndian(bytes(3, 3), false), 0};
+  return {Packed(bytes(0, 4)), BigEndian(bytes(4, 4), version == 4),
+          static_cast<unsigned char>(head[9])};
+}
+
 // Walks the frames from `position` to `end`, decoding the wanted ones and skipping the others.
 void WalkFrames(Source& source, const TagHeader& header, std::int64_t position, std::int64_t end,
                 Collector& collector) {
   const int version = header.version;
-  // Version 2.2: three bytes of name, three of size, no flags; 2.3: four, four and two;
-  // 2.4: the same with a syncsafe size.
   const std::int64_t headSize = version == 2 ? 6 : 10;
-  const std::size_t idSize = version == 2 ? 3 : 4;
   std::string buffer;
   std::string_view head, data;
   while (position >= 0 && position + headSize <= end) {
     if (!source.Read(position, headSize, head) || head[0] == '\0') return;  // padding
-    const std::int64_t size = BigEndian(head.substr(idSize, idSize), version == 4);
-    const unsigned char format = version == 2 ? 0 : static_cast<unsigned char>(head[9]);
-    const std::optional<Field> field = WantedField(head.substr(0, idSize));
+    const auto [id, size, format] = ParseFrameHead(head.data(), version);
+    const std::optional<Field> field = WantedField(id);
     const std::int64_t next = position + headSize + size;
     if (size == 0 || next > end) return;  // a truncated or broken frame ends the walk
     if (field && size <= kLargestTextFrame && source.Read(position + headSize, size, data)) {

@@ -50,6 +50,7 @@ constexpr std::array<bool, 256> kPlain = [] {
 
 // The most one byte of a text can become: "\u0000".
 constexpr std::size_t kWidestByte = 6;
+// The most room a line leaves to the next one.
 constexpr std::size_t kLargestKeptRoom = 1 << 16;
 
 // One line of compact JSON built in place: objects whose members keep the order they are

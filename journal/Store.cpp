@@ -1,13 +1,16 @@
 #include "journal/Store.h"
 
-#include <sqlite3.h>
-
 #include <ctime>
 #include <memory>
+
+#include "journal/SqliteLibrary.h"
 
 namespace journal {
 
 namespace {
+
+// Set by the first Store::Open that loads the library; every store comes after it.
+const SqliteCalls* sqlite = nullptr;
 
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS commands(
@@ -43,38 +46,38 @@ class Statement {
  public:
   Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
   ~Statement() {
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
+    sqlite->reset(stmt_);
+    sqlite->clear_bindings(stmt_);
   }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
   Statement& Bind(std::int64_t value) {
-    Check(sqlite3_bind_int64(stmt_, ++bound_, value));
+    Check(sqlite->bind_int64(stmt_, ++bound_, value));
     return *this;
   }
   Statement& BindText(const std::string& text) {
-    Check(sqlite3_bind_text(stmt_, ++bound_, text.data(), static_cast<int>(text.size()),
+    Check(sqlite->bind_text(stmt_, ++bound_, text.data(), static_cast<int>(text.size()),
                             SQLITE_TRANSIENT));
     return *this;
   }
   // Not copied: the bytes must outlive the statement's use (hence no temporaries).
   Statement& BindBlob(const std::string& bytes) {
-    Check(sqlite3_bind_blob64(stmt_, ++bound_, bytes.data(), bytes.size(), SQLITE_STATIC));
+    Check(sqlite->bind_blob64(stmt_, ++bound_, bytes.data(), bytes.size(), SQLITE_STATIC));
     return *this;
   }
   Statement& BindBlob(std::string&&) = delete;
   // True while there is a row to read.
   bool Step() {
-    const int rc = sqlite3_step(stmt_);
+    const int rc = sqlite->step(stmt_);
     if (rc == SQLITE_ROW) return true;
     if (rc != SQLITE_DONE) Fail();
     return false;
   }
-  std::int64_t Int(int column) { return sqlite3_column_int64(stmt_, column); }
+  std::int64_t Int(int column) { return sqlite->column_int64(stmt_, column); }
   std::string Bytes(int column) {
-    const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
-    const int size = sqlite3_column_bytes(stmt_, column);
+    const auto* data = static_cast<const char*>(sqlite->column_blob(stmt_, column));
+    const int size = sqlite->column_bytes(stmt_, column);
     return data != nullptr ? std::string(data, static_cast<std::size_t>(size)) : std::string();
   }
 
@@ -82,7 +85,7 @@ class Statement {
   void Check(int rc) {
     if (rc != SQLITE_OK) Fail();
   }
-  [[noreturn]] void Fail() { throw StoreError(sqlite3_errmsg(db_)); }
+  [[noreturn]] void Fail() { throw StoreError(sqlite->errmsg(db_)); }
 
   sqlite3* db_;
   sqlite3_stmt* stmt_;
@@ -117,24 +120,25 @@ const std::string kSummarySelect =
 }  // namespace
 
 std::unique_ptr<Store> Store::Open(const std::string& file, std::string& error) {
+  if ((sqlite = LoadSqlite(error)) == nullptr) return nullptr;
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(
+  const int rc = sqlite->open_v2(
       file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
-    error = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    sqlite3_close(db);
+    error = db != nullptr ? sqlite->errmsg(db) : sqlite->errstr(rc);
+    sqlite->close(db);
     return nullptr;
   }
   std::unique_ptr<Store> store(new Store(db));
   try {
     // Other processes write too: wait for them rather than fail.
-    sqlite3_busy_timeout(db, 10000);
+    sqlite->busy_timeout(db, 10000);
     store->Execute("PRAGMA journal_mode=WAL");
     // The log stays between processes, and is copied into the database when it grows, not at
     // every close: each command then starts and ends without syncs of its own for that.
     int on = 1;
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &on);
+    sqlite->db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite->file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &on);
     store->Execute("PRAGMA foreign_keys=ON");
     store->Durable(true);
     store->Execute(kSchema);
@@ -147,8 +151,8 @@ std::unique_ptr<Store> Store::Open(const std::string& file, std::string& error) 
 }
 
 Store::~Store() {
-  for (const auto& [sql, stmt] : prepared_) sqlite3_finalize(stmt);
-  sqlite3_close(db_);
+  for (const auto& [sql, stmt] : prepared_) sqlite->finalize(stmt);
+  sqlite->close(db_);
 }
 
 // Journals written before a column was added get it: a weight for each command, the temporary
@@ -177,9 +181,9 @@ void Store::Upgrade() {
 
 void Store::Execute(const char* sql) {
   char* message = nullptr;
-  if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-    const std::string text = message != nullptr ? message : sqlite3_errmsg(db_);
-    sqlite3_free(message);
+  if (sqlite->exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+    const std::string text = message != nullptr ? message : sqlite->errmsg(db_);
+    sqlite->free(message);
     throw StoreError(text);
   }
 }
@@ -204,7 +208,7 @@ void Store::Commit() {
 }
 
 void Store::Rollback() {
-  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite->exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   inTransaction_ = false;
 }
 
@@ -214,7 +218,7 @@ std::int64_t Store::AddCommand(const std::string& name, const std::string& lock)
                    Prepared("INSERT INTO commands(name, started, lock, state) VALUES(?, ?, ?, 0)"));
   insert.BindText(name).Bind(static_cast<std::int64_t>(std::time(nullptr))).BindText(lock);
   insert.Step();
-  return sqlite3_last_insert_rowid(db_);
+  return sqlite->last_insert_rowid(db_);
 }
 
 void Store::SetState(std::int64_t command, CommandSummary::State state,
@@ -248,7 +252,7 @@ void Store::AddChange(std::int64_t command, Change& change) {
       .Bind(change.newSize)
       .BindBlob(change.temporaryPath);
   insert.Step();
-  change.id = sqlite3_last_insert_rowid(db_);
+  change.id = sqlite->last_insert_rowid(db_);
 }
 
 // The marks of a batch go into one row per command: for each change made, its id and the size
@@ -377,9 +381,9 @@ void Store::Prune(std::size_t commands, std::int64_t bytes) {
 sqlite3_stmt* Store::Prepared(const char* sql) {
   sqlite3_stmt*& stmt = prepared_[sql];
   if (stmt == nullptr &&
-      sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+      sqlite->prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
     prepared_.erase(sql);
-    throw StoreError(sqlite3_errmsg(db_));
+    throw StoreError(sqlite->errmsg(db_));
   }
   return stmt;
 }

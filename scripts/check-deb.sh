@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package (Release, cpack -G DEB), makes a minimal Debian 12 root with
-# mmdebstrap, installs the package there with apt-get as a user would, and runs both programs'
-# --version inside it. Needs root (mmdebstrap's root mode) and the Debian archive; takes a few
-# minutes, so ./test does not run it.
+# mmdebstrap, installs the package there with apt-get as a user would, and runs inside it both
+# programs' --version and a journaled set whose title needs the ICU module. Needs root
+# (mmdebstrap's root mode) and the Debian archive; takes a few minutes, so ./test does not run it.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh" run package
@@ -20,6 +20,9 @@ mmdebstrap --mode=root --variant=apt --quiet \
   --customize-hook="copy-in '$deb' /tmp" \
   --customize-hook='chroot "$1" sh -c "apt-get install -y --no-install-recommends /tmp/merlivaid3_*.deb"' \
   --customize-hook='chroot "$1" merlivaid3-cli --version' \
+  --customize-hook="copy-in '$root/tests/data/l3-mpeg1-cbr128-js.mp3' /tmp" \
+  --customize-hook='chroot "$1" merlivaid3-cli set --title "Été à Tōkyō" /tmp/l3-mpeg1-cbr128-js.mp3' \
+  --customize-hook='chroot "$1" sh -c "merlivaid3-cli history | grep -q set"' \
   --customize-hook='chroot "$1" merlivaid3 --version' \
   --customize-hook='chroot "$1" sh -c "test -f /usr/share/man/man1/merlivaid3-cli.1.gz || test -f /usr/share/man/man1/merlivaid3-cli.1"' \
   bookworm "$target/root" http://deb.debian.org/debian </dev/null

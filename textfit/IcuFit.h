@@ -5,6 +5,7 @@
 
 // The part of fitting text that needs ICU, in a module of its own that a program loads only
 // when a text needs it: loading ICU costs every start, and most runs never need it.
+
 // The module's file name.
 inline constexpr const char* kIcuModule = "merlivaid3-icufit.so";
 

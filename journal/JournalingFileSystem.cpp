@@ -186,9 +186,14 @@ std::unique_ptr<File> JournalingFileSystem::Open(const std::string& path, bool w
   }
   // A full batch is made before the next file is opened, when no file of it is open.
   if (batchChanges_ >= kBatchSize || heldFiles_ >= kHeldFiles) Flush();
+  if (!writable) {
+    auto file = inner_.Open(path, false, error);
+    if (!file || PendingFor(path) == nullptr) return file;
+    return std::make_unique<JournaledFile>(std::move(file), path, false, *this);
+  }
   std::unique_ptr<File> file;
   const auto pending = batch_.find(path);
-  if (writable && pending != batch_.end() && pending->second.file != nullptr) {
+  if (pending != batch_.end() && pending->second.file != nullptr) {
     // The same file again (read again after its write): it is still to be read as the batch
     // will leave it, so its held file waits for its write without its lock, and so do all the
     // batch's files, now and until it is made: this open may wait, and the batch's write then
@@ -198,7 +203,7 @@ std::unique_ptr<File> JournalingFileSystem::Open(const std::string& path, bool w
     }
     batchUnlocked_ = true;
     file = inner_.Open(path, true, error);
-  } else if (writable && heldFiles_ > 0) {
+  } else if (heldFiles_ > 0) {
     // The files the batch holds keep their locks until it is made. Where this file's lock is
     // taken (by one of them under another name, or by another process, which may be waiting
     // for one of them), the batch is made first: nobody waits while holding a lock.
@@ -208,10 +213,10 @@ std::unique_ptr<File> JournalingFileSystem::Open(const std::string& path, bool w
       file = inner_.Open(path, true, error);
     }
   } else {
-    file = inner_.Open(path, writable, error);
+    file = inner_.Open(path, true, error);
   }
-  if (!file || !(writable || PendingFor(path) != nullptr)) return file;
-  return std::make_unique<JournaledFile>(std::move(file), path, writable, *this);
+  if (!file) return nullptr;
+  return std::make_unique<JournaledFile>(std::move(file), path, true, *this);
 }
 
 int JournalingFileSystem::Add(Change change) {

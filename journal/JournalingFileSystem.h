@@ -26,7 +26,7 @@ class JournalingFileSystem final : public mpeg::platform::FileSystem {
   static constexpr std::size_t kHeldFiles = 256;
 
   JournalingFileSystem(mpeg::platform::FileSystem& inner, Journal* journal)
-      : inner_(inner), journal_(journal), opened_(true) {}
+      : JournalingFileSystem(inner, [journal] { return journal; }) {}
   // The journal is opened when first needed, by `open` (nullptr: it could not be): a program
   // that only reads files never opens it.
   JournalingFileSystem(mpeg::platform::FileSystem& inner, std::function<Journal*()> open)

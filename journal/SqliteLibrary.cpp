@@ -9,11 +9,11 @@ namespace {
 // Debian's name of the library, the one programs linked with it ask for.
 constexpr const char* kLibrary = "libsqlite3.so.0";
 
+// Looks up one call; the first that is missing is named in `missing`.
 template <typename Call>
-bool Find(void* library, const char* name, Call& call, std::string& missing) {
+void Find(void* library, const char* name, Call& call, std::string& missing) {
   call = reinterpret_cast<Call>(::dlsym(library, name));
   if (call == nullptr && missing.empty()) missing = name;
-  return call != nullptr;
 }
 
 }  // namespace

@@ -92,6 +92,18 @@ class Statement {
   int bound_ = 0;
 };
 
+// The marks' numbers: eight bytes each, least significant first.
+void AppendLittleEndian64(std::string& out, std::int64_t value) {
+  for (int shift = 0; shift < 64; shift += 8) {
+    out.push_back(static_cast<char>(static_cast<std::uint64_t>(value) >> shift & 0xFF));
+  }
+}
+std::int64_t LittleEndian64(const char* bytes) {
+  std::uint64_t value = 0;
+  for (int i = 7; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[i]);
+  return static_cast<std::int64_t>(value);
+}
+
 CommandSummary SummaryFrom(Statement& row) {
   CommandSummary summary;
   summary.id = row.Int(0);
@@ -265,9 +277,7 @@ void Store::MarkDone(const std::vector<DoneMark>& marks) {
     while (end < marks.size() && marks[end].command == marks[first].command) {
       const DoneMark& mark = marks[end++];
       for (const std::int64_t value : {mark.change, mark.after.size, mark.after.modifiedNs}) {
-        for (int shift = 0; shift < 64; shift += 8) {
-          made.push_back(static_cast<char>(static_cast<std::uint64_t>(value) >> shift & 0xFF));
-        }
+        AppendLittleEndian64(made, value);
       }
     }
     if (!inTransaction_) Durable(true);
@@ -343,21 +353,13 @@ void Store::ApplyMarks(std::int64_t command, std::vector<Change>& changes) {
   while (select.Step()) {
     const std::string made = select.Bytes(0);
     for (std::size_t at = 0; at + kMarkSize <= made.size(); at += kMarkSize) {
-      std::int64_t value[3];
-      for (int i = 0; i < 3; ++i) {
-        std::uint64_t v = 0;
-        for (int byte = 7; byte >= 0; --byte) {
-          v = v << 8 |
-              static_cast<unsigned char>(made[at + static_cast<std::size_t>(i * 8 + byte)]);
-        }
-        value[i] = static_cast<std::int64_t>(v);
-      }
-      const auto it = byId.find(value[0]);
+      const char* mark = made.data() + at;
+      const auto it = byId.find(LittleEndian64(mark));
       if (it == byId.end()) continue;
       it->second->done = true;
       it->second->after = it->second->before;
-      it->second->after.size = value[1];
-      it->second->after.modifiedNs = value[2];
+      it->second->after.size = LittleEndian64(mark + 8);
+      it->second->after.modifiedNs = LittleEndian64(mark + 16);
     }
   }
 }

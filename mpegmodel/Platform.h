@@ -48,8 +48,8 @@ class File {
     return true;
   }
   // A file opened for writing holds a lock against other writers until it closes. One that
-  // waits for its write while the same file is opened again gives it up, and takes it again
-  // before writing (0 or the error number). Default: there is no lock.
+  // waits for its write while a file of its batch is opened again gives it up, and takes it
+  // again before writing (0 or the error number). Default: there is no lock.
   virtual void ReleaseLock() {}
   virtual int TakeLock() { return 0; }
   // The file's identity and state now; false when unknown (errno set).

@@ -31,6 +31,11 @@ struct Held {
 
 constexpr std::size_t kHeldFiles = 256;
 
+void NotSaved(const char* path, int& failures) {
+  std::fprintf(stderr, "%s: not saved\n", path);
+  ++failures;
+}
+
 void Append(std::string& log, const void* bytes, std::size_t size) {
   log.append(static_cast<const char*>(bytes), size);
 }
@@ -55,10 +60,7 @@ bool WriteBatch(int log, off_t& logEnd, std::string& records, std::vector<Held>&
       Append(records, &now.st_mtim, sizeof now.st_mtim);
     }
     close(file.fd);
-    if (!done) {
-      std::fprintf(stderr, "%s: not saved\n", file.path);
-      ++failures;
-    }
+    if (!done) NotSaved(file.path, failures);
   }
   batch.clear();
   return durable;
@@ -86,23 +88,25 @@ int main(int argc, char** argv) {
     done = fd >= 0 && (!checked || flock(fd, LOCK_EX) == 0) && fstat(fd, &info) == 0;
     unsigned char head[4096];
     done = done && (!checked || pread(fd, head, sizeof head, 0) >= 0);
-    char tag[128] = {};
+    char old[128] = {};
     off_t at = info.st_size;
     bool tagged = false;
-    if (done && info.st_size > 128 && pread(fd, tag, 128, info.st_size - 128) == 128 &&
-        std::memcmp(tag, "TAG", 3) == 0) {
+    if (done && info.st_size > 128 && pread(fd, old, 128, info.st_size - 128) == 128 &&
+        std::memcmp(old, "TAG", 3) == 0) {
       at -= 128;
       tagged = true;
     }
+    char tag[128] = {};
+    if (tagged) {
+      std::memcpy(tag, old, sizeof tag);
+    } else {
+      std::memcpy(tag, "TAG", 3);
+      tag[127] = static_cast<char>(255);
+    }
+    std::strncpy(tag + 3, title, 30);
     if (journaled && done) {
       Held file{argv[i], fd, info, at, {}};
       std::memcpy(file.tag, tag, sizeof tag);
-      if (!tagged) {
-        std::memset(file.tag, 0, sizeof file.tag);
-        std::memcpy(file.tag, "TAG", 3);
-        file.tag[127] = static_cast<char>(255);
-      }
-      std::strncpy(file.tag + 3, title, 30);
       const std::size_t length = std::strlen(argv[i]);
       Append(records, &length, sizeof length);
       Append(records, argv[i], length);
@@ -111,24 +115,15 @@ int main(int argc, char** argv) {
       Append(records, &info.st_size, sizeof info.st_size);
       Append(records, &info.st_mtim, sizeof info.st_mtim);
       Append(records, &at, sizeof at);
-      Append(records, tag, tagged ? sizeof tag : 0);
-      Append(records, file.tag, sizeof file.tag);
+      Append(records, old, tagged ? sizeof old : 0);
+      Append(records, tag, sizeof tag);
       batch.push_back(file);
       if (batch.size() == kHeldFiles) WriteBatch(log, logEnd, records, batch, failures);
       continue;
     }
-    if (!tagged) {
-      std::memset(tag, 0, sizeof tag);
-      std::memcpy(tag, "TAG", 3);
-      tag[127] = static_cast<char>(255);
-    }
-    std::strncpy(tag + 3, title, 30);
     done = done && pwrite(fd, tag, 128, at) == 128;
     if (fd >= 0) close(fd);
-    if (!done) {
-      std::fprintf(stderr, "%s: not saved\n", argv[i]);
-      ++failures;
-    }
+    if (!done) NotSaved(argv[i], failures);
   }
   if (journaled) {
     WriteBatch(log, logEnd, records, batch, failures);

@@ -9,7 +9,7 @@ run_packages=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
   libcli11-dev
   libsqlite3-dev
-  libicu-dev
+  libicu-dev libkakasi2-dev
 )
 
 # Building and running the tests on top of that (./test): GoogleTest, clang's libFuzzer, the

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "textfit/IcuFit.h"
+#include "textfit/Language.h"
 
 namespace textfit {
 
@@ -15,6 +16,20 @@ namespace {
 
 void DropTrailingSpaces(std::string& text) {
   text.erase(text.find_last_not_of(' ') + 1);
+}
+
+// One space between words, none at the ends: what a dropped character leaves, or a typed
+// double space. True when anything was taken out.
+bool TidySpaces(std::string& text) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == ' ' && (kept == 0 || text[kept - 1] == ' ')) continue;
+    text[kept++] = text[i];
+  }
+  if (kept > 0 && text[kept - 1] == ' ') --kept;
+  const bool tidied = kept != text.size();
+  text.resize(kept);
+  return tidied;
 }
 
 // At a space in the last 8 bytes of the room (or just past it), else at the room itself.
@@ -63,13 +78,15 @@ MerlivaIcuFit IcuFit() {
 
 }  // namespace
 
-Fitted FitLatin1(std::string_view utf8, std::size_t room) {
+Fitted FitLatin1(std::string_view utf8, std::size_t room, std::string_view language) {
   Fitted fitted;
   if (PlainAscii(utf8)) {
     fitted.latin1 = utf8;
   } else {
-    IcuFit()(utf8.data(), utf8.size(), &fitted.latin1, &fitted.changed);
+    const std::string chosen = language.empty() ? TextLanguage({utf8}) : std::string(language);
+    IcuFit()(utf8.data(), utf8.size(), chosen.c_str(), &fitted.latin1, &fitted.changed);
   }
+  if (TidySpaces(fitted.latin1)) fitted.changed = true;
   if (fitted.latin1.size() > room) {
     fitted.latin1 = Cut(fitted.latin1, room);
     fitted.cut = true;

@@ -3,32 +3,77 @@
 #include <unicode/normalizer2.h>
 #include <unicode/translit.h>
 #include <unicode/uchar.h>
+#include <unicode/ucnv.h>
+#include <unicode/uniset.h>
 #include <unicode/unistr.h>
+#include <unicode/uscript.h>
 
+#include <map>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <string_view>
+
+// The header declares C functions without saying so to C++.
+extern "C" {
+#include <libkakasi.h>
+}
 
 namespace textfit {
 
 namespace {
 
-// Touches only what Latin-1 lacks, and leaves no combining mark behind.
-constexpr const char* kTransliteration =
-    ":: [^\\u0000-\\u00FF]; :: Any-Latin; :: Latin-ASCII; :: NFD; :: [:Mn:] Remove; :: NFC;";
+// The BGN/PCGN transliteration of each language written in Cyrillic; Russian's for the others.
+const char* CyrillicTransliteration(std::string_view language) {
+  static constexpr std::pair<std::string_view, const char*> kByLanguage[] = {
+      {"ukr", "Ukrainian-Latin/BGN"},  {"bel", "Belarusian-Latin/BGN"},
+      {"bul", "Bulgarian-Latin/BGN"},  {"srp", "Serbian-Latin/BGN"},
+      {"mkd", "Macedonian-Latin/BGN"}, {"kaz", "Kazakh-Latin/BGN"},
+      {"kir", "Kirghiz-Latin/BGN"},    {"mon", "Mongolian-Latin/BGN"},
+  };
+  for (const auto& [code, id] : kByLanguage) {
+    if (code == language) return id;
+  }
+  return "Russian-Latin/BGN";
+}
 
-// The rule is compiled once; each thread uses its own copy, as ICU asks.
-icu::Transliterator& ToLatin() {
-  static const std::unique_ptr<icu::Transliterator> compiled = [] {
+// Only what Latin-1 lacks is touched. After the script's own transliteration everything it
+// gave is made plain ASCII: the marks and signs it adds (UNGEGN's macron below, BGN's ë, ʹ, ʺ
+// and ·) are no part of how a reader spells the name.
+std::string Rules(std::string_view language) {
+  std::string rules = ":: [^\\u0000-\\u00FF]; :: ";
+  rules += CyrillicTransliteration(language);
+  // Before Greek's rules, which read U+02B9 as a numeral sign.
+  rules +=
+      "; [\\u02B9\\u02BA\\u00B7] > ; :: Greek-Latin/UNGEGN; :: Any-Latin; [\\u02B9\\u02BA] > ;"
+      " :: Latin-ASCII; :: NFD; :: [:Mn:] Remove; :: NFC;"
+      " [\\u02BB\\u02BC\\u02BD\\u02BE\\u02BF\\u2018\\u2019] > \\'; ";
+  return rules;
+}
+
+// Each rule set is compiled once; each thread uses its own copies, as ICU asks.
+icu::Transliterator& ToLatin(std::string_view language) {
+  const char* const key = CyrillicTransliteration(language);
+  static std::mutex mutex;
+  static std::map<std::string_view, std::unique_ptr<icu::Transliterator>> compiled;
+  thread_local std::map<std::string_view, std::unique_ptr<icu::Transliterator>> mine;
+  auto& copy = mine[key];
+  if (copy) return *copy;
+  const std::lock_guard<std::mutex> lock(mutex);
+  auto& original = compiled[key];
+  if (!original) {
     UErrorCode status = U_ZERO_ERROR;
     UParseError parseError;
-    std::unique_ptr<icu::Transliterator> t(icu::Transliterator::createFromRules(
-        "merliva-latin1", icu::UnicodeString::fromUTF8(kTransliteration), UTRANS_FORWARD,
-        parseError, status));
-    if (U_FAILURE(status) || !t) throw std::runtime_error("ICU: transliteration rule refused");
-    return t;
-  }();
-  thread_local const std::unique_ptr<icu::Transliterator> mine(compiled->clone());
-  return *mine;
+    original.reset(icu::Transliterator::createFromRules(
+        "merliva-latin1", icu::UnicodeString::fromUTF8(Rules(language)), UTRANS_FORWARD, parseError,
+        status));
+    if (U_FAILURE(status) || !original) {
+      original.reset();
+      throw std::runtime_error("ICU: transliteration rule refused");
+    }
+  }
+  copy.reset(original->clone());
+  return *copy;
 }
 
 const icu::Normalizer2& Nfc() {
@@ -36,6 +81,13 @@ const icu::Normalizer2& Nfc() {
   const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
   if (U_FAILURE(status) || nfc == nullptr) throw std::runtime_error("ICU: no NFC data");
   return *nfc;
+}
+
+const icu::Normalizer2& Nfkc() {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(status);
+  if (U_FAILURE(status) || nfkc == nullptr) throw std::runtime_error("ICU: no NFKC data");
+  return *nfkc;
 }
 
 bool IsControl(UChar32 c) {
@@ -53,14 +105,27 @@ const char* Typographic(UChar32 c) {
     case 0x2018:
     case 0x2019:
     case 0x201A:
+    case 0x2032:  // prime
+    case 0x02BB:  // ʻokina and the letter apostrophes of Arabic and Hebrew transcriptions
+    case 0x02BC:
+    case 0x02BE:
+    case 0x02BF:
       return "'";
     case 0x201C:
     case 0x201D:
     case 0x201E:
+    case 0x2033:
+    case 0x300C:  // Japanese quotation brackets
+    case 0x300D:
+    case 0x300E:
+    case 0x300F:
       return "\"";
+    case 0x2010:
+    case 0x2011:
     case 0x2012:
     case 0x2013:
     case 0x2014:
+    case 0x2212:
       return "-";
     case 0x2026:
       return "...";
@@ -70,12 +135,35 @@ const char* Typographic(UChar32 c) {
       return "OE";
     case 0x0153:
       return "oe";
-    case 0xFB01:
-      return "fi";
-    case 0xFB02:
-      return "fl";
     case 0x2122:
       return "TM";
+    case 0x2190:
+      return "<-";
+    case 0x2192:
+      return "->";
+    case 0x2194:
+      return "<->";
+    case 0x21D0:
+      return "<=";
+    case 0x21D2:
+      return "=>";
+    case 0x21D4:
+      return "<=>";
+    case 0x2264:
+      return "<=";
+    case 0x2265:
+      return ">=";
+    case 0x2260:
+      return "!=";
+    case 0x3001:  // ideographic comma and full stop
+      return ", ";
+    case 0x3002:
+      return ". ";
+    case 0x30FB:  // katakana middle dot, between the words of a name
+      return " ";
+    case 0x301C:
+    case 0xFF5E:
+      return "~";
     default:
       break;
   }
@@ -86,32 +174,141 @@ const char* Typographic(UChar32 c) {
   return nullptr;
 }
 
-// Characters that carry nothing readable: invisible formatting and pictographs.
-bool IsDropped(UChar32 c) {
-  if (IsControl(c)) return true;
-  if (c <= 0xFF) return false;
-  return u_charType(c) == U_FORMAT_CHAR || u_hasBinaryProperty(c, UCHAR_EXTENDED_PICTOGRAPHIC);
+// Appends what a character becomes before transliteration: itself when Latin-1 holds it, its
+// plainer typographic form, else its compatibility form (math letters, circled digits, full-width
+// forms, ligatures), each part of which goes the same way.
+void MapFixed(UChar32 c, icu::UnicodeString& out, bool& needsTransliteration, int depth = 0) {
+  if (c == '\t' || c == '\r' || c == '\n') {
+    out.append(UChar32{' '});
+  } else if (IsLatin1Printable(c)) {
+    out.append(c);
+  } else if (const char* plain = Typographic(c)) {
+    out.append(icu::UnicodeString(plain, -1, icu::UnicodeString::kInvariant));
+  } else if (IsControl(c)) {
+    // carries nothing
+  } else {
+    icu::UnicodeString compatible;
+    if (depth == 0 && Nfkc().getDecomposition(c, compatible)) {
+      UErrorCode status = U_ZERO_ERROR;
+      compatible = Nfkc().normalize(compatible, status);
+      if (U_SUCCESS(status) && compatible != icu::UnicodeString(c)) {
+        for (int32_t i = 0; i < compatible.length(); i = compatible.moveIndex32(i, 1)) {
+          MapFixed(compatible.char32At(i), out, needsTransliteration, depth + 1);
+        }
+        return;
+      }
+    }
+    out.append(c);
+    needsTransliteration = true;
+  }
 }
 
-// Everything but the transliteration, which runs over the whole text once, if needed.
-icu::UnicodeString MapFixed(const icu::UnicodeString& text, bool& needsTransliteration) {
-  icu::UnicodeString out;
+// Japanese text through kakasi, which reads EUC-JP. Its state is global: one caller at a time.
+class Kakasi {
+ public:
+  static Kakasi& Instance() {
+    static Kakasi kakasi;
+    return kakasi;
+  }
+
+  // Whether kakasi reads the character: kanji, kana and the signs that go with them, when
+  // EUC-JP holds it.
+  bool Reads(UChar32 c) const {
+    if (!japanese_.contains(c)) return false;
+    return !Euc(c).empty();
+  }
+
+  // Hepburn spelling of a run of characters it reads, words apart; "^" (a long vowel) dropped.
+  icu::UnicodeString Romanise(const icu::UnicodeString& run) {
+    std::string euc;
+    for (int32_t i = 0; i < run.length(); i = run.moveIndex32(i, 1)) euc += Euc(run.char32At(i));
+    std::string roman;
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      char* done = kakasi_do(euc.data());
+      if (done != nullptr) {
+        roman = done;
+        kakasi_free(done);
+      }
+    }
+    icu::UnicodeString out;
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open("EUC-JP", &status);
+    if (U_FAILURE(status)) return run;
+    std::u16string wide(roman.size() + 1, u'\0');
+    const int32_t length = ucnv_toUChars(converter, wide.data(), static_cast<int32_t>(wide.size()),
+                                         roman.data(), static_cast<int32_t>(roman.size()), &status);
+    ucnv_close(converter);
+    if (U_FAILURE(status)) return run;
+    for (int32_t i = 0; i < length; ++i) {
+      if (wide[static_cast<std::size_t>(i)] != u'^') out.append(wide[static_cast<std::size_t>(i)]);
+    }
+    return out;
+  }
+
+ private:
+  Kakasi() {
+    UErrorCode status = U_ZERO_ERROR;
+    japanese_.applyPattern(u"[[:Han:][:Hiragana:][:Katakana:]\\u30FC\\u3005\\u3006-[\\u30FB]]",
+                           status);
+    japanese_.freeze();
+    // Kanji, hiragana and katakana to ASCII, words apart.
+    static char program[] = "kakasi", kanji[] = "-Ja", hiragana[] = "-Ha", katakana[] = "-Ka",
+                symbols[] = "-Ea", apart[] = "-s";
+    static char* options[] = {program, kanji, hiragana, katakana, symbols, apart, nullptr};
+    kakasi_getopt_argv(6, options);
+  }
+
+  static std::string Euc(UChar32 c) {
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open("EUC-JP", &status);
+    if (U_FAILURE(status)) return {};
+    ucnv_setFromUCallBack(converter, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    const icu::UnicodeString one(c);
+    char bytes[8];
+    const int32_t length =
+        ucnv_fromUChars(converter, bytes, sizeof bytes, one.getBuffer(), one.length(), &status);
+    ucnv_close(converter);
+    if (U_FAILURE(status) || length <= 0) return {};
+    return std::string(bytes, static_cast<std::size_t>(length));
+  }
+
+  icu::UnicodeSet japanese_;
+  std::mutex mutex_;
+};
+
+bool IsAsciiAlnum(UChar32 c) {
+  return c < 0x80 && u_isalnum(c);
+}
+
+// Runs of Japanese through kakasi, set apart from the letters beside them.
+icu::UnicodeString Japanese(const icu::UnicodeString& text) {
+  Kakasi& kakasi = Kakasi::Instance();
+  icu::UnicodeString out, run;
+  const auto flush = [&] {
+    if (run.isEmpty()) return;
+    const icu::UnicodeString roman = kakasi.Romanise(run);
+    if (!out.isEmpty() && IsAsciiAlnum(out.char32At(out.length() - 1))) out.append(UChar32{' '});
+    out.append(roman);
+    run.remove();
+  };
   for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
     const UChar32 c = text.char32At(i);
-    if (c == '\t' || c == '\r' || c == '\n') {
-      out.append(UChar32{' '});
-    } else if (IsLatin1Printable(c)) {
-      out.append(c);
-    } else if (const char* plain = Typographic(c)) {
-      out.append(icu::UnicodeString(plain, -1, icu::UnicodeString::kInvariant));
-    } else if (!IsDropped(c)) {
-      out.append(c);
-      needsTransliteration = true;
+    if (kakasi.Reads(c)) {
+      run.append(c);
+      continue;
     }
+    const bool after = !run.isEmpty();
+    flush();
+    if (after && IsAsciiAlnum(c)) out.append(UChar32{' '});
+    out.append(c);
   }
+  flush();
   return out;
 }
 
+// Latin-1 bytes of the text; what has no Latin-1 form (pictographs, flags, skin tones, scripts
+// nothing spells) is dropped. Only a malformed byte, which reached ICU as U+FFFD, leaves "?".
 std::string ToLatin1Bytes(const icu::UnicodeString& text) {
   std::string out;
   out.reserve(static_cast<std::size_t>(text.length()));
@@ -119,8 +316,8 @@ std::string ToLatin1Bytes(const icu::UnicodeString& text) {
     const UChar32 c = text.char32At(i);
     if (IsLatin1Printable(c)) {
       out.push_back(static_cast<char>(c));
-    } else if (!IsDropped(c)) {
-      out.push_back('?');  // nothing gave a readable form
+    } else if (c == 0xFFFD) {
+      out.push_back('?');
     }
   }
   return out;
@@ -136,9 +333,8 @@ icu::UnicodeString FromLatin1(const std::string& latin1) {
 
 }  // namespace textfit
 
-// NFC, the fixed mappings, then the transliteration of what Latin-1 lacks; no cut.
-extern "C" void merliva_icu_fit(const char* utf8, std::size_t size, std::string* latin1,
-                                bool* changed) {
+extern "C" void merliva_icu_fit(const char* utf8, std::size_t size, const char* language,
+                                std::string* latin1, bool* changed) {
   using namespace textfit;
   UErrorCode status = U_ZERO_ERROR;
   const icu::UnicodeString given =
@@ -146,9 +342,14 @@ extern "C" void merliva_icu_fit(const char* utf8, std::size_t size, std::string*
   icu::UnicodeString text = Nfc().normalize(given, status);
   if (U_FAILURE(status)) text = given;
 
+  const std::string_view lang = language != nullptr ? language : "";
   bool needsTransliteration = false;
-  icu::UnicodeString mapped = MapFixed(text, needsTransliteration);
-  if (needsTransliteration) ToLatin().transliterate(mapped);
+  icu::UnicodeString mapped;
+  for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
+    MapFixed(text.char32At(i), mapped, needsTransliteration);
+  }
+  if (needsTransliteration && lang == "jpn") mapped = Japanese(mapped);
+  if (needsTransliteration) ToLatin(lang).transliterate(mapped);
 
   *latin1 = ToLatin1Bytes(mapped);
   // NFC's recomposition alone is no change: the text reads the same.

@@ -114,7 +114,7 @@ void Resynchronise(std::string_view bytes, std::string& out) {
 
 // The frames read, by the names of versions 2.2 and 2.3/2.4; every other frame, pictures
 // first of all, is skipped by its size.
-enum class Field { kTitle, kArtist, kAlbum, kYear, kDate, kComment, kGenre, kTrack };
+enum class Field { kTitle, kArtist, kAlbum, kYear, kDate, kComment, kGenre, kTrack, kLanguage };
 // A frame name packed into a number, so that a lookup compares numbers.
 constexpr std::uint32_t Packed(std::string_view id) {
   std::uint32_t packed = 0;
@@ -126,7 +126,7 @@ struct FrameName {
   std::uint32_t id;
   Field field;
 };
-constexpr std::array<FrameName, 15> kFrames{{{Packed("TIT2"), Field::kTitle},
+constexpr std::array<FrameName, 17> kFrames{{{Packed("TIT2"), Field::kTitle},
                                              {Packed("TPE1"), Field::kArtist},
                                              {Packed("TALB"), Field::kAlbum},
                                              {Packed("TYER"), Field::kYear},
@@ -140,7 +140,9 @@ constexpr std::array<FrameName, 15> kFrames{{{Packed("TIT2"), Field::kTitle},
                                              {Packed("TYE"), Field::kYear},
                                              {Packed("COM"), Field::kComment},
                                              {Packed("TCO"), Field::kGenre},
-                                             {Packed("TRK"), Field::kTrack}}};
+                                             {Packed("TRK"), Field::kTrack},
+                                             {Packed("TLAN"), Field::kLanguage},
+                                             {Packed("TLA"), Field::kLanguage}}};
 
 std::optional<Field> WantedField(std::uint32_t packed) {
   for (const FrameName& frame : kFrames) {
@@ -202,6 +204,8 @@ class Collector {
         return SetOnce(fields_.album, strings);
       case Field::kTrack:
         return SetOnce(fields_.track, strings);
+      case Field::kLanguage:
+        return SetOnce(fields_.language, strings);
       case Field::kYear:
         return SetOnce(fields_.year, strings);
       case Field::kDate:
@@ -215,7 +219,10 @@ class Collector {
   }
 
   void Finish() {
-    fields_.comment = std::move(blankDescription_ ? blankDescription_ : otherComment_);
+    const bool blank = blankDescription_.has_value();
+    fields_.comment = std::move(blank ? blankDescription_ : otherComment_);
+    const std::string& language = blank ? blankLanguage_ : otherLanguage_;
+    if (!fields_.language && !language.empty()) fields_.language = language;
   }
 
  private:
@@ -254,16 +261,23 @@ class Collector {
     EncodedStrings strings(content.substr(3), encoding);
     scratch_.clear();
     strings.AppendNext(scratch_);
-    std::optional<std::string>& comment = scratch_.empty() ? blankDescription_ : otherComment_;
+    const bool blank = scratch_.empty();
+    std::optional<std::string>& comment = blank ? blankDescription_ : otherComment_;
     if (comment || scratch_.starts_with("iTun")) return;
     comment.emplace();
     strings.AppendNext(*comment);
+    const std::string_view language = content.substr(0, 3);
+    if (std::all_of(language.begin(), language.end(),
+                    [](char c) { return std::isalpha(static_cast<unsigned char>(c)); })) {
+      (blank ? blankLanguage_ : otherLanguage_) = language;
+    }
   }
 
   TextFields& fields_;
   bool genresTaken_ = false;
   std::optional<std::string> blankDescription_, otherComment_;
-  std::string scratch_;  // a description or a genre value, before it is kept
+  std::string blankLanguage_, otherLanguage_;  // the languages of those comments
+  std::string scratch_;                        // a description or a genre value, before it is kept
 };
 
 struct TagHeader {

@@ -23,6 +23,9 @@ struct TextFields {
   std::optional<std::string> comment;  // the first without description, else the first not iTunes'
   std::vector<std::string> genres;     // TCON's values, references like "(17)" made "17"
   std::optional<std::string> track;    // TRCK as stored: "7" or "7/12"
+  // TLAN as stored, else the kept comment's three-letter language: what the tag says its texts
+  // are written in.
+  std::optional<std::string> language;
 };
 
 // Reads the tag of `tagLength` bytes at the start of the file (the analysis measures it; 0

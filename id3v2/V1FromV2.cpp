@@ -3,14 +3,25 @@
 #include <cctype>
 
 #include "id3v2/GenreMatch.h"
+#include "textfit/Language.h"
 
 namespace id3v2 {
 
 namespace {
 
-std::optional<textfit::Fitted> Fit(const std::optional<std::string>& text, std::size_t room) {
+std::optional<textfit::Fitted> Fit(const std::optional<std::string>& text, std::size_t room,
+                                   const std::string& language) {
   if (!text || text->empty()) return std::nullopt;
-  return textfit::FitLatin1(*text, room);
+  return textfit::FitLatin1(*text, room, language);
+}
+
+// The tag's fields read together: kana in the album makes a kanji title Japanese.
+std::string TagLanguage(const TextFields& v2) {
+  const auto view = [](const std::optional<std::string>& text) {
+    return text ? std::string_view(*text) : std::string_view();
+  };
+  return textfit::TextLanguage({view(v2.title), view(v2.artist), view(v2.album), view(v2.comment)},
+                               view(v2.language));
 }
 
 // The first four digits of the year: "2024-05-01" and "c. 2024" both give "2024".
@@ -50,12 +61,13 @@ bool AllEmpty(const std::vector<std::string>& values) {
 
 V1Fields ToId3v1(const TextFields& v2, std::uint8_t keptTrack) {
   V1Fields v1;
-  v1.title = Fit(v2.title, textfit::kTextRoom);
-  v1.artist = Fit(v2.artist, textfit::kTextRoom);
-  v1.album = Fit(v2.album, textfit::kTextRoom);
+  const std::string language = TagLanguage(v2);
+  v1.title = Fit(v2.title, textfit::kTextRoom, language);
+  v1.artist = Fit(v2.artist, textfit::kTextRoom, language);
+  v1.album = Fit(v2.album, textfit::kTextRoom, language);
   v1.year = Year(v2.year);
   v1.track = Track(v2.track);
-  v1.comment = Fit(v2.comment, textfit::CommentRoom(v1.track.value_or(keptTrack)));
+  v1.comment = Fit(v2.comment, textfit::CommentRoom(v1.track.value_or(keptTrack)), language);
   if (!AllEmpty(v2.genres)) v1.genre = GenreCode(v2.genres);
   return v1;
 }

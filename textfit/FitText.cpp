@@ -18,18 +18,15 @@ void DropTrailingSpaces(std::string& text) {
   text.erase(text.find_last_not_of(' ') + 1);
 }
 
-// One space between words, none at the ends: what a dropped character leaves, or a typed
-// double space. True when anything was taken out.
-bool TidySpaces(std::string& text) {
+// One space between words, none at the ends: what a dropped character leaves.
+void TidySpaces(std::string& text) {
   std::size_t kept = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == ' ' && (kept == 0 || text[kept - 1] == ' ')) continue;
     text[kept++] = text[i];
   }
   if (kept > 0 && text[kept - 1] == ' ') --kept;
-  const bool tidied = kept != text.size();
   text.resize(kept);
-  return tidied;
 }
 
 // At a space in the last 8 bytes of the room (or just past it), else at the room itself.
@@ -86,7 +83,9 @@ Fitted FitLatin1(std::string_view utf8, std::size_t room, std::string_view langu
     const std::string chosen = language.empty() ? TextLanguage({utf8}) : std::string(language);
     IcuFit()(utf8.data(), utf8.size(), chosen.c_str(), &fitted.latin1, &fitted.changed);
   }
-  if (TidySpaces(fitted.latin1)) fitted.changed = true;
+  // Only where fitting took something out: a text stored as typed keeps its spaces (a year of
+  // four blanks is a tag's own value).
+  if (fitted.changed) TidySpaces(fitted.latin1);
   if (fitted.latin1.size() > room) {
     fitted.latin1 = Cut(fitted.latin1, room);
     fitted.cut = true;

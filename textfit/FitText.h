@@ -24,8 +24,8 @@ struct Fitted {
 // characters kept; typographic characters mapped; compatibility forms (math letters, circled
 // digits) made plain; every other script transliterated to Latin letters, the way chosen by
 // `language` (see TextLanguage; "" lets the text itself say); what nothing can spell dropped;
-// runs of spaces made one and the ends trimmed; a longer text cut at a word end near the limit
-// when there is one.
+// then, if anything changed, runs of spaces made one and the ends trimmed; a longer text cut at a
+// word end near the limit when there is one.
 Fitted FitLatin1(std::string_view utf8, std::size_t room, std::string_view language = {});
 
 // The room of the comment: 28 bytes when a track number takes the tag's last two.

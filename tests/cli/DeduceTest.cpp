@@ -65,8 +65,8 @@ TEST_F(DeduceTest, NameATagCannotHoldIsPrintedAsItIsAndWrittenFitted) {
 
   const CliResult written = RunCli({"deduce", "--write", cyrillic, fine});
   EXPECT_EQ(written.status, 0) << written.err;
-  EXPECT_EQ(written.err, cyrillic + ": artist stored as \"Zanna\"\n");
-  EXPECT_EQ(ParseTag(Read(cyrillic)).artist, "Zanna");
+  EXPECT_EQ(written.err, cyrillic + ": artist stored as \"Zhanna\"\n");
+  EXPECT_EQ(ParseTag(Read(cyrillic)).artist, "Zhanna");
   EXPECT_EQ(ParseTag(Read(fine)).artist, "Anna");
 }
 

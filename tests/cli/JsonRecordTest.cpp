@@ -119,7 +119,7 @@ class JsonRecordTest : public CliTest {
 
 id3v2::TextFields Fields(const char* version, Text title, Text artist, Text album, Text year,
                          Text comment, std::vector<std::string> genres, Text track) {
-  return {version, title, artist, album, year, comment, std::move(genres), track};
+  return {version, title, artist, album, year, comment, std::move(genres), track, std::nullopt};
 }
 
 TEST_F(JsonRecordTest, AwkwardRecordsGiveTheLineTheyAlwaysGave) {

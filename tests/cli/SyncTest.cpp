@@ -39,9 +39,9 @@ TEST_F(SyncTest, AbsentFramesKeepTheId3v1ValuesAndOtherScriptsAreTransliterated)
   const CliResult r = RunCli({"sync", "--from-v2", path});
   EXPECT_EQ(r.status, 0) << r.err;
   const Tag tag = ParseTag(Read(path));
-  EXPECT_EQ(tag.title, "Noc' na Lysoj gore");
+  EXPECT_EQ(tag.title, "Noch na Lysoy gore");
   EXPECT_EQ(tag.artist, "Lukasz Zal");
-  EXPECT_EQ(tag.album, "Mousike");
+  EXPECT_EQ(tag.album, "Mousiki");
   EXPECT_EQ(tag.year, "2024");
   EXPECT_EQ(tag.comment.substr(0, tag.comment.find('\0')),
             "Coeur - 5EUR \xE7"
@@ -79,7 +79,7 @@ TEST_F(SyncTest, DryRunPrintsTheFieldsWithMarksAndWritesNothing) {
 
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, path +
-                       "\tNoc' na Lysoj gore [fitted]\tLukasz Zal [fitted]\tMousike [fitted]"
+                       "\tNoch na Lysoy gore [fitted]\tLukasz Zal [fitted]\tMousiki [fitted]"
                        "\t2024\tCoeur - 5EUR \xC3\xA7"
                        "a [fitted]\tHip-Hop (7)\t7\n");
   EXPECT_EQ(Read(path), before);

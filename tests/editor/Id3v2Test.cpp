@@ -77,7 +77,7 @@ TEST_F(Id3v2Test, ImportFillsWhatSyncWritesAsOneUndoAndWritingStoresIt) {
   EXPECT_EQ(Row(2),
             (QStringList{utf8, QString::fromUtf8("Café déjà vu à l'été"), "dong jing shi bian",
                          "Album UTF-8", "2024", "Electronic", "A described comment", "3"}));
-  EXPECT_EQ(Row(3), (QStringList{utf16, "Noc' na Lysoj gore", "Lukasz Zal", "Mousike",
+  EXPECT_EQ(Row(3), (QStringList{utf16, "Noch na Lysoy gore", "Lukasz Zal", "Mousiki",
                                  utf16Row[cmds::kYearColumn], "Hip-Hop",
                                  QString::fromUtf8("Coeur - 5EUR ça"), "7"}));
   EXPECT_EQ(Marks(), (QStringList{kNone, kSame, kSame, ""}));

@@ -321,6 +321,24 @@ TEST(Id3v2Reader, FrameFlagsAreUndoneOrTheFrameIsSkipped) {
   EXPECT_EQ(ReadBytes(v23)->title, "Extended 2.3");
 }
 
+TEST(Id3v2Reader, TheLanguageIsTlanElseTheKeptCommentsOwn) {
+  using namespace std::string_literals;
+  const std::string jpnComment = Frame(3, "COMM", "\0jpn\0Comment"s);
+  const std::string described = Frame(3, "COMM", "\0rusdesc\0Other"s);
+  const std::pair<std::string, std::optional<std::string>> cases[] = {
+      {Frame(3, "TLAN", "\0ukr"s) + jpnComment, "ukr"},
+      {described + jpnComment, "jpn"},  // the blank description's comment is kept
+      {described, "rus"},
+      {Frame(3, "COMM", "\0\xFF\x01\0\0Bytes"s), std::nullopt},  // no language in those bytes
+      {Frame(3, "TIT2", "\0No language"s), std::nullopt},
+  };
+  for (const auto& [body, language] : cases) {
+    const std::optional<TextFields> tag = ReadBytes(TagOf(3, 0, body));
+    ASSERT_TRUE(tag.has_value());
+    EXPECT_EQ(tag->language, language);
+  }
+}
+
 TEST(Id3v2Reader, GenreReferencesBecomeValuesOfTheirOwn) {
   using namespace std::string_literals;
   const std::pair<std::string, std::vector<std::string>> cases[] = {

@@ -16,7 +16,7 @@ TEST(ToId3v1, FitsTextsAndMapsYearTrackAndGenre) {
   v2.track = "07/12";
   const V1Fields v1 = ToId3v1(v2, 0);
   ASSERT_TRUE(v1.title && v1.artist && v1.album && v1.year && v1.comment);
-  EXPECT_EQ(v1.title->latin1, "Noc' na Lysoj gore");
+  EXPECT_EQ(v1.title->latin1, "Noch na Lysoy gore");
   EXPECT_TRUE(v1.title->changed);
   EXPECT_FALSE(v1.artist->Altered());
   EXPECT_EQ(v1.album->latin1, "An album title that is far");
@@ -26,6 +26,33 @@ TEST(ToId3v1, FitsTextsAndMapsYearTrackAndGenre) {
   EXPECT_TRUE(v1.comment->cut);
   EXPECT_EQ(v1.genre, 7);
   EXPECT_EQ(v1.track, 7);
+}
+
+// The tag's fields and its language choose how every field is spelled.
+TEST(ToId3v1, TheWholeTagChoosesTheTransliteration) {
+  struct TagCase {
+    const char* title;
+    const char* album;
+    std::optional<std::string> language;
+    const char* expected;
+  };
+  const TagCase cases[] = {
+      {"椎名林檎", "無罪モラトリアム", std::nullopt, "shiina ringo"},  // kana in the album
+      {"椎名林檎", "Album", "jpn", "shiina ringo"},                    // TLAN or COMM's language
+      {"椎名林檎", "Album", "eng", "chui ming lin qin"},
+      {"Океан Ельзи", "Обійми", std::nullopt, "Okean Elzy"},  // і in the album: Ukrainian
+      {"Океан Ельзи", "Album", "ukr", "Okean Elzy"},
+      {"Океан Ельзи", "Album", std::nullopt, "Okean Yelzi"},
+  };
+  for (const TagCase& c : cases) {
+    TextFields v2;
+    v2.title = c.title;
+    v2.album = c.album;
+    v2.language = c.language;
+    const V1Fields v1 = ToId3v1(v2, 0);
+    ASSERT_TRUE(v1.title);
+    EXPECT_EQ(v1.title->latin1, c.expected) << c.title << " / " << c.album;
+  }
 }
 
 TEST(ToId3v1, AbsentOrEmptyFramesKeepTheFileValues) {

@@ -68,7 +68,8 @@ TEST(FitLatin1, KeepsLatin1AndMapsOrTransliteratesTheRest) {
       {"Family 👨‍👩‍👧 ok", "Family ok", true},
       {"Ma‘ʿālim ʻOkina", "Ma''alim 'Okina", true},
       {"a ⇒ b ≤ c ≠ d", "a => b <= c != d", true},
-      {"  two  spaces  ", "two spaces", true},
+      {"  two  spaces 🎵 ", "two spaces", true},
+      {"  typed  as is  ", "  typed  as is  ", false},
       {"© ® stay", "© ® stay", false},
   };
   for (const Case& c : cases) {

@@ -11,6 +11,7 @@
 #include "id3v2/TextDecode.h"
 #include "mpegmodel/Latin1.h"
 #include "mpegmodel/TextUtils.h"
+#include "textfit/CodePage.h"
 
 namespace cli {
 
@@ -92,8 +93,12 @@ class JsonLine {
     }
     Put('"');
   }
-  // Latin-1 text, which every byte is: no byte needs repairing.
-  void Latin1(std::string_view latin1) { Quoted<PutLatin1>(latin1); }
+  // Tag bytes in the device's code page; in Latin-1, which every byte is, no byte needs
+  // repairing.
+  void Latin1(std::string_view latin1) {
+    if (textfit::CurrentCodePage() == textfit::CodePage::kLatin1) return Quoted<PutLatin1>(latin1);
+    String(textfit::TagTextToUtf8(latin1));
+  }
   void Text(const std::optional<std::string>& text) { text ? String(*text) : Null(); }
   void Number(std::int64_t value) {
     constexpr std::size_t kLongest = 20;  // "-9223372036854775808"

@@ -7,8 +7,8 @@
 #include "cli/Reporter.h"
 #include "cli/TagText.h"
 #include "cli/TagWrite.h"
+#include "commands/V1FromV2.h"
 #include "id3v2/Id3v2Reader.h"
-#include "id3v2/V1FromV2.h"
 #include "mpegmodel/Genres.h"
 
 namespace cli {
@@ -21,7 +21,7 @@ struct Plan {
   std::vector<std::pair<std::string, textfit::Fitted>> altered;
 };
 
-Plan PlanFor(const id3v2::V1Fields& v1) {
+Plan PlanFor(const cmds::V1Fields& v1) {
   Plan plan;
   const auto take = [&plan](const std::optional<textfit::Fitted>& fitted, const char* name,
                             std::optional<std::string>& target) {
@@ -50,7 +50,7 @@ std::string Marked(const std::string& latin1, const std::optional<textfit::Fitte
 }
 
 // PATH, title, artist, album, year, comment, genre, track: the tag as it would be written.
-void PrintPlan(const std::string& path, const mpeg::TMPEGAudio& audio, const id3v2::V1Fields& v1,
+void PrintPlan(const std::string& path, const mpeg::TMPEGAudio& audio, const cmds::V1Fields& v1,
                Reporter& reporter) {
   const mpeg::TAudioData& d = audio.Data();
   const std::uint8_t genre = d.GenreNr;
@@ -82,8 +82,10 @@ int SyncFromV2(const SyncOptions& options) {
       reporter.FileDone();
       continue;
     }
-    const std::uint8_t keptTrack = audio.HasTag() ? audio.Data().Track : 0;
-    const id3v2::V1Fields v1 = id3v2::ToId3v1(*v2, keptTrack);
+    const bool tagged = audio.HasTag();
+    const std::uint8_t keptTrack = tagged ? audio.Data().Track : 0;
+    const cmds::V1Fields v1 =
+        cmds::ToId3v1(*v2, keptTrack, tagged ? audio.Data().Comment.str() : std::string());
     const Plan plan = PlanFor(v1);
     if (options.dryRun) {
       ApplyEdit(audio, plan.edit);  // in memory: shows the whole tag as it would be

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "mpegmodel/Latin1.h"
+#include "textfit/CodePage.h"
 
 namespace cli {
 
@@ -47,7 +48,7 @@ std::string NotUtf8(std::string_view text, std::string_view field) {
 }
 
 std::string ToTerminal(std::string_view latin1) {
-  return ToTerminalUtf8(mpeg::Latin1ToUtf8(latin1));
+  return ToTerminalUtf8(textfit::TagTextToUtf8(latin1));
 }
 
 std::string ToTerminalUtf8(std::string_view utf8) {

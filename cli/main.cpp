@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/CodePageOption.h"
 #include "cli/Commands.h"
 #include "cli/GenreArgument.h"
 #include "cli/JournalCommands.h"
@@ -186,6 +187,7 @@ int Run(int argc, char** argv, journal::Installation& journal) {
       if (files != nullptr) command->get_option("FILE")->required(false);
     }
   }
+  cli::AddCodePageOption(app);
   try {
     std::vector<std::string> reversed(split.words.rbegin(), split.words.rend());
     app.parse(reversed);

@@ -1,7 +1,7 @@
 #include "commands/Id3v2Cells.h"
 
 #include "commands/RowCells.h"
-#include "id3v2/V1FromV2.h"
+#include "commands/V1FromV2.h"
 #include "mpegmodel/Genres.h"
 #include "mpegmodel/Latin1.h"
 
@@ -9,7 +9,7 @@ namespace cmds {
 
 std::vector<std::pair<Column, std::string>> CellsFromId3v2(const id3v2::TextFields& v2,
                                                            int keptTrack) {
-  const id3v2::V1Fields v1 = id3v2::ToId3v1(v2, static_cast<std::uint8_t>(keptTrack));
+  const V1Fields v1 = ToId3v1(v2, static_cast<std::uint8_t>(keptTrack));
   std::vector<std::pair<Column, std::string>> cells;
   const auto text = [&cells](Column column, const std::optional<textfit::Fitted>& fitted) {
     if (fitted) cells.emplace_back(column, mpeg::Latin1ToUtf8(fitted->latin1));

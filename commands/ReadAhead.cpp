@@ -33,7 +33,7 @@ bool Prefetch(const std::string& path) {
     std::uint8_t head[kHeadBytes];
     const ssize_t got = pread(fd, head, sizeof head, 0);
     if (got >= mpeg::kId3v2HeaderSize) {
-      const std::int64_t audio = mpeg::Id3v2TagLength(head, info.st_size);
+      const std::int64_t audio = mpeg::Id3v2TagLength(head, got, info.st_size);
       if (audio > got) posix_fadvise(fd, audio, kHeadBytes, POSIX_FADV_WILLNEED);
     }
     if (info.st_size > kHeadBytes) {

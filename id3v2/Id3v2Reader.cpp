@@ -1,5 +1,7 @@
 #include "id3v2/Id3v2Reader.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -7,6 +9,7 @@
 
 #include "id3v2/TextDecode.h"
 #include "mpegmodel/Genres.h"
+#include "mpegmodel/Id3v2Header.h"
 #include "mpegmodel/Latin1.h"
 #include "mpegmodel/MPEGAudio.h"
 #include "mpegmodel/Platform.h"
@@ -15,13 +18,16 @@ namespace id3v2 {
 
 namespace {
 
-constexpr std::int64_t kHeaderSize = 10;
+using mpeg::Id3v2Header;
+
+constexpr std::int64_t kHeaderSize = mpeg::kId3v2HeaderSize;
 // A text frame larger than this holds no title: it is skipped like the pictures.
 constexpr std::int64_t kLargestTextFrame = 1 << 20;
 
 // Header flags. Before 2.4 unsynchronisation covers the whole tag; in 2.4 it marks every frame.
-constexpr unsigned char kUnsynchronised = 0x80;
-constexpr unsigned char kExtendedHeader = 0x40;  // version 2.2: compression, never defined
+// In version 2.2 the extended header's bit meant compression, never defined.
+constexpr unsigned char kUnsynchronised = Id3v2Header::kUnsynchronised;
+constexpr unsigned char kExtendedHeader = Id3v2Header::kExtendedHeader;
 // Frame format flags of versions 2.3 and 2.4.
 constexpr unsigned char kCompressed3 = 0x80, kEncrypted3 = 0x40, kGrouped3 = 0x20;
 constexpr unsigned char kGrouped4 = 0x40, kCompressed4 = 0x08, kEncrypted4 = 0x04,
@@ -280,45 +286,65 @@ class Collector {
   std::string scratch_;                        // a description or a genre value, before it is kept
 };
 
-struct TagHeader {
-  int version = 0;
-  unsigned char flags = 0;
-  std::int64_t size = 0;  // after the header; the footer is not counted
-};
-
-std::optional<TagHeader> ParseHeader(std::string_view head) {
-  if (head.substr(0, 3) != "ID3") return std::nullopt;
-  TagHeader header;
-  header.version = static_cast<unsigned char>(head[3]);
-  if (header.version < 2 || header.version > 4) return std::nullopt;
-  header.flags = static_cast<unsigned char>(head[5]);
-  // Seven bits a byte; a size that breaks that rule leaves nothing to read.
-  const std::string_view size = head.substr(6, 4);
-  if (std::none_of(size.begin(), size.end(), [](char c) { return (c & 0x80) != 0; })) {
-    header.size = BigEndian(size, true);
-  }
+// The shared header parser, for the versions whose frames this reader knows.
+std::optional<Id3v2Header> ParseHeader(std::string_view head) {
+  std::optional<Id3v2Header> header =
+      mpeg::ParseId3v2Header(reinterpret_cast<const std::uint8_t*>(head.data()));
+  if (header && (header->version < 2 || header->version > 4)) header.reset();
   return header;
 }
 
-// A frame's content with what its flags add taken off and its unsynchronisation undone (into
-// `buffer`); unset for a compressed or encrypted frame, whose text cannot be read.
+// Inflates a zlib frame of `size` bytes once inflated into `out`; false when the data is broken,
+// or larger than a text frame can be (a bound on what a few bytes can ask for).
+bool Inflate(std::string_view data, std::int64_t size, std::string& out) {
+  if (size <= 0 || size > kLargestTextFrame) return false;
+  out.resize(static_cast<std::size_t>(size));
+  z_stream stream{};
+  if (inflateInit(&stream) != Z_OK) return false;
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  stream.avail_in = static_cast<uInt>(data.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  const int result = inflate(&stream, Z_FINISH);
+  out.resize(stream.total_out);
+  inflateEnd(&stream);
+  // Some writers give a size a little off: what inflated up to it is read.
+  return result == Z_STREAM_END || (result == Z_BUF_ERROR && stream.avail_out == 0);
+}
+
+// A frame's content with what its flags add taken off, its unsynchronisation undone (into
+// `buffer`) and its compression undone (into `inflated`); unset for an encrypted frame, whose
+// text cannot be read, and for a broken one.
 std::optional<std::string_view> Content(std::string_view data, int version, unsigned char format,
-                                        bool tagUnsynchronised, std::string& buffer) {
+                                        bool tagUnsynchronised, std::string& buffer,
+                                        std::string& inflated) {
   std::size_t extra = 0;  // bytes the flags put before the content
+  bool compressed = false;
+  std::size_t sizeAt = 0;  // where the inflated size stands, when compressed
   if (version == 3) {
-    if ((format & (kCompressed3 | kEncrypted3)) != 0) return std::nullopt;
+    if ((format & kEncrypted3) != 0) return std::nullopt;
+    // In 2.3 the inflated size comes first, then the group.
+    compressed = (format & kCompressed3) != 0;
+    if (compressed) extra += 4;
     if ((format & kGrouped3) != 0) extra += 1;
   } else if (version == 4) {
-    if ((format & (kCompressed4 | kEncrypted4)) != 0) return std::nullopt;
+    if ((format & kEncrypted4) != 0) return std::nullopt;
     if (tagUnsynchronised || (format & kUnsynchronised4) != 0) {
       Resynchronise(data, buffer);
       data = buffer;
     }
+    // In 2.4 the group comes first, then the data length, which a compressed frame must give.
     if ((format & kGrouped4) != 0) extra += 1;
+    compressed = (format & kCompressed4) != 0;
+    if (compressed && (format & kDataLength4) == 0) return std::nullopt;
+    sizeAt = extra;
     if ((format & kDataLength4) != 0) extra += 4;
   }
   if (extra > data.size()) return std::nullopt;
-  return data.substr(extra);
+  if (!compressed) return data.substr(extra);
+  const std::int64_t size = BigEndian(data.substr(sizeAt, 4), version == 4);
+  if (!Inflate(data.substr(extra), size, inflated)) return std::nullopt;
+  return std::string_view(inflated);
 }
 
 // A frame's header: version 2.2 has three bytes of name, three of size and no flags; 2.3
@@ -338,22 +364,55 @@ FrameHead ParseFrameHead(const char* head, int version) {
           static_cast<unsigned char>(head[9])};
 }
 
+// Whether a frame of version 2.3 or 2.4 may begin at `at`: the tag's end, padding, or a name
+// of four capitals and digits.
+bool FrameBoundary(Source& source, std::int64_t at, std::int64_t end) {
+  if (at == end) return true;
+  std::string_view name;
+  if (at > end || !source.Read(at, std::min<std::int64_t>(4, end - at), name)) return false;
+  if (name[0] == '\0') return true;
+  return name.size() == 4 && std::all_of(name.begin(), name.end(), [](char c) {
+           return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+         });
+}
+
+// Some writers (older iTunes) give 2.4 frame sizes as plain integers, not syncsafe ones: a size
+// byte with its high bit set is plain, and so is a size whose syncsafe reading lands off a frame
+// boundary while the plain one lands on it.
+std::int64_t Version4Size(Source& source, std::string_view sizeBytes, std::int64_t contentAt,
+                          std::int64_t end) {
+  const std::int64_t plain = BigEndian(sizeBytes, false);
+  if (std::any_of(sizeBytes.begin(), sizeBytes.end(), [](char c) { return (c & 0x80) != 0; })) {
+    return plain;
+  }
+  const std::int64_t syncsafe = BigEndian(sizeBytes, true);
+  if (syncsafe == plain || FrameBoundary(source, contentAt + syncsafe, end)) return syncsafe;
+  return FrameBoundary(source, contentAt + plain, end) ? plain : syncsafe;
+}
+
 // Walks the frames from `position` to `end`, decoding the wanted ones and skipping the others.
-void WalkFrames(Source& source, const TagHeader& header, std::int64_t position, std::int64_t end,
+void WalkFrames(Source& source, const Id3v2Header& header, std::int64_t position, std::int64_t end,
                 Collector& collector) {
   const int version = header.version;
   const std::int64_t headSize = version == 2 ? 6 : 10;
-  std::string buffer;
+  std::string buffer, inflated;
   std::string_view head, data;
   while (position >= 0 && position + headSize <= end) {
     if (!source.Read(position, headSize, head) || head[0] == '\0') return;  // padding
-    const auto [id, size, format] = ParseFrameHead(head.data(), version);
+    auto [id, size, format] = ParseFrameHead(head.data(), version);
+    if (version == 4) {
+      // The head is read again below: the boundary checks may move the source's block.
+      const std::string sizeBytes(head.substr(4, 4));
+      size = Version4Size(source, sizeBytes, position + headSize, end);
+    }
     const std::optional<Field> field = WantedField(id);
     const std::int64_t next = position + headSize + size;
-    if (size == 0 || next > end) return;  // a truncated or broken frame ends the walk
-    if (field && size <= kLargestTextFrame && source.Read(position + headSize, size, data)) {
+    if (next > end) return;  // a truncated or broken frame ends the walk
+    // An empty frame holds nothing, but the frames after it are read.
+    if (field && size > 0 && size <= kLargestTextFrame &&
+        source.Read(position + headSize, size, data)) {
       const std::optional<std::string_view> content =
-          Content(data, version, format, (header.flags & kUnsynchronised) != 0, buffer);
+          Content(data, version, format, (header.flags & kUnsynchronised) != 0, buffer, inflated);
       if (content) collector.Take(*field, *content);
     }
     position = next;
@@ -362,7 +421,7 @@ void WalkFrames(Source& source, const TagHeader& header, std::int64_t position, 
 
 // Where the frames begin: after the header and the extended header, if any; -1 when the
 // extended header cannot be read.
-std::int64_t FirstFrame(Source& source, const TagHeader& header, std::int64_t base) {
+std::int64_t FirstFrame(Source& source, const Id3v2Header& header, std::int64_t base) {
   if ((header.flags & kExtendedHeader) == 0 || header.version == 2) return base;
   std::string_view size;
   if (!source.Read(base, 4, size)) return -1;
@@ -372,9 +431,9 @@ std::int64_t FirstFrame(Source& source, const TagHeader& header, std::int64_t ba
 }
 
 // Walks the frames of the tag whose header is read.
-void ReadFrames(Source& source, const TagHeader& header, std::int64_t available,
+void ReadFrames(Source& source, const Id3v2Header& header, std::int64_t available,
                 Collector& collector) {
-  const std::int64_t end = std::min(kHeaderSize + header.size, available);
+  const std::int64_t end = std::min(kHeaderSize + header.bodySize, available);
   // Before 2.4 unsynchronisation covers the whole tag: it is undone in memory first.
   if (header.version <= 3 && (header.flags & kUnsynchronised) != 0) {
     std::string_view body;
@@ -392,7 +451,7 @@ std::optional<TextFields> ReadTag(Source& source, std::int64_t available) {
   std::optional<TextFields> fields;
   std::string_view head;
   if (available < kHeaderSize || !source.Read(0, kHeaderSize, head)) return fields;
-  const std::optional<TagHeader> header = ParseHeader(head);
+  const std::optional<Id3v2Header> header = ParseHeader(head);
   if (!header) return fields;
   Collector collector(header->version, fields.emplace());
   ReadFrames(source, *header, available, collector);

@@ -64,6 +64,28 @@ const unsigned char* PutUtf16(char*& at, const unsigned char* unit, const unsign
   return unit;
 }
 
+// Windows-1252's characters for 0x80-0x9F; 0 where it has none (the byte stays Latin-1's).
+constexpr std::uint16_t kWindows1252[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// A "Latin-1" frame with bytes 0x80-0x9F, control characters in Latin-1, was written in
+// Windows-1252 (quotes, dashes, the euro): read so.
+void AppendLatin1FrameAsUtf8(std::string& out, std::string_view text) {
+  const auto windows = [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x80 && byte <= 0x9F && kWindows1252[byte - 0x80] != 0;
+  };
+  if (std::none_of(text.begin(), text.end(), windows)) return mpeg::AppendLatin1AsUtf8(out, text);
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    char piece[4];
+    const std::uint32_t code = windows(c) ? kWindows1252[byte - 0x80] : byte;
+    out.append(piece, static_cast<std::size_t>(PutCodePoint(piece, code) - piece));
+  }
+}
+
 }  // namespace
 
 std::optional<TextEncoding> EncodingOf(char byte) {
@@ -135,7 +157,7 @@ void EncodedStrings::AppendNext(std::string& out) {
     const std::size_t terminator = bytes_.find('\0', start);
     position_ = terminator == std::string_view::npos ? bytes_.size() : terminator + 1;
     const std::string_view text = bytes_.substr(start, terminator - start);
-    encoding_ == TextEncoding::kLatin1 ? mpeg::AppendLatin1AsUtf8(out, text)
+    encoding_ == TextEncoding::kLatin1 ? AppendLatin1FrameAsUtf8(out, text)
                                        : AppendWellFormedUtf8(out, text);
     return;
   }

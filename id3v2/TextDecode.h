@@ -8,7 +8,8 @@
 
 namespace id3v2 {
 
-// How the strings of a frame are stored: the frame's first byte.
+// How the strings of a frame are stored: the frame's first byte. "Latin-1" frames are read as
+// Windows-1252, which they nearly always are when they hold bytes 0x80-0x9F.
 enum class TextEncoding : std::uint8_t { kLatin1 = 0, kUtf16 = 1, kUtf16BigEndian = 2, kUtf8 = 3 };
 
 // The encoding a frame's first byte names; unset for any other byte.

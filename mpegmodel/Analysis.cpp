@@ -34,9 +34,15 @@ std::int64_t XingPlace(std::uint8_t version, std::uint8_t mode) {
 // The length of a leading ID3v2 tag (see Id3v2TagLength).
 std::int64_t Id3v2Length(BlockReader& reader, std::int64_t size) {
   if (size < kId3v2HeaderSize) return 0;
-  std::uint8_t header[kId3v2HeaderSize];
-  for (std::int64_t i = 0; i < kId3v2HeaderSize; ++i) header[i] = reader.ByteAt(i);
-  return Id3v2TagLength(header, size);
+  std::uint8_t bytes[kId3v2HeaderSize];
+  for (std::int64_t i = 0; i < kId3v2HeaderSize; ++i) bytes[i] = reader.ByteAt(i);
+  const std::optional<Id3v2Header> header = ParseId3v2Header(bytes);
+  if (!header) return 0;
+  std::uint8_t footer[3];
+  const bool footerRead = header->FooterFlagged() && header->FooterAt() + 3 <= size;
+  for (std::int64_t i = 0; footerRead && i < 3; ++i)
+    footer[i] = reader.ByteAt(header->FooterAt() + i);
+  return Id3v2TagLength(*header, footerRead ? footer : nullptr, size);
 }
 
 // Version, layer and sample rate: what the frames of one stream share.

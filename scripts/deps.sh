@@ -10,6 +10,7 @@ run_packages=(
   libcli11-dev
   libsqlite3-dev
   libicu-dev libkakasi2-dev
+  zlib1g-dev
 )
 
 # Building and running the tests on top of that (./test): GoogleTest, clang's libFuzzer, the

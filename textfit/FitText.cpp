@@ -1,13 +1,9 @@
 #include "textfit/FitText.h"
 
-#include <dlfcn.h>
-#include <limits.h>
-#include <unistd.h>
-
-#include <stdexcept>
 #include <string>
 
-#include "textfit/IcuFit.h"
+#include "textfit/CodePage.h"
+#include "textfit/IcuModule.h"
 #include "textfit/Language.h"
 
 namespace textfit {
@@ -41,36 +37,18 @@ std::string Cut(const std::string& text, std::size_t room) {
   return out;
 }
 
+void CutToRoom(Fitted& fitted, std::size_t room) {
+  if (fitted.latin1.size() <= room) return;
+  fitted.latin1 = Cut(fitted.latin1, room);
+  fitted.cut = true;
+}
+
 // Printable ASCII is its own Latin-1 and NFC form: nothing to map, no need of ICU.
 bool PlainAscii(std::string_view text) {
   for (const char ch : text) {
     if (ch < 0x20 || ch > 0x7E) return false;
   }
   return true;
-}
-
-// The build tree's module for a program run from it; else the one installed with the program.
-std::string ModulePath() {
-  char self[PATH_MAX];
-  const ssize_t size = ::readlink("/proc/self/exe", self, sizeof self);
-  if (size <= 0 || static_cast<std::size_t>(size) >= sizeof self) return kIcuModule;
-  const std::string program(self, static_cast<std::size_t>(size));
-  if (program.rfind(MERLIVA_BUILD_DIR "/", 0) == 0) {
-    return std::string(MERLIVA_MODULE_DIR "/") + kIcuModule;
-  }
-  return program.substr(0, program.rfind('/') + 1) + MERLIVA_MODULES_FROM_BIN "/" + kIcuModule;
-}
-
-MerlivaIcuFit IcuFit() {
-  static const MerlivaIcuFit fit = [] {
-    const std::string path = ModulePath();
-    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr) throw std::runtime_error(std::string("cannot load ") + ::dlerror());
-    auto* found = reinterpret_cast<MerlivaIcuFit>(::dlsym(module, "merliva_icu_fit"));
-    if (found == nullptr) throw std::runtime_error(std::string(kIcuModule) + ": " + ::dlerror());
-    return found;
-  }();
-  return fit;
 }
 
 }  // namespace
@@ -81,15 +59,20 @@ Fitted FitLatin1(std::string_view utf8, std::size_t room, std::string_view langu
     fitted.latin1 = utf8;
   } else {
     const std::string chosen = language.empty() ? TextLanguage({utf8}) : std::string(language);
-    IcuFit()(utf8.data(), utf8.size(), chosen.c_str(), &fitted.latin1, &fitted.changed);
+    IcuModule().fit(utf8.data(), utf8.size(), chosen.c_str(), ConverterName(CurrentCodePage()),
+                    &fitted.latin1, &fitted.changed);
   }
   // Only where fitting took something out: a text stored as typed keeps its spaces (a year of
   // four blanks is a tag's own value).
   if (fitted.changed) TidySpaces(fitted.latin1);
-  if (fitted.latin1.size() > room) {
-    fitted.latin1 = Cut(fitted.latin1, room);
-    fitted.cut = true;
-  }
+  CutToRoom(fitted, room);
+  return fitted;
+}
+
+Fitted CutLatin1(std::string_view latin1, std::size_t room) {
+  Fitted fitted;
+  fitted.latin1 = latin1;
+  CutToRoom(fitted, room);
   return fitted;
 }
 

@@ -28,6 +28,9 @@ struct Fitted {
 // word end near the limit when there is one.
 Fitted FitLatin1(std::string_view utf8, std::size_t room, std::string_view language = {});
 
+// Latin-1 text already in a tag, cut into a smaller room the way FitLatin1 cuts.
+Fitted CutLatin1(std::string_view latin1, std::size_t room);
+
 // The room of the comment: 28 bytes when a track number takes the tag's last two.
 std::size_t CommentRoom(int track);
 

@@ -7,6 +7,7 @@
 #include <unicode/uniset.h>
 #include <unicode/unistr.h>
 #include <unicode/uscript.h>
+#include <unicode/uset.h>
 
 #include <map>
 #include <memory>
@@ -37,11 +38,72 @@ const char* CyrillicTransliteration(std::string_view language) {
   return "Russian-Latin/BGN";
 }
 
-// Only what Latin-1 lacks is touched. After the script's own transliteration everything it
-// gave is made plain ASCII: the marks and signs it adds (UNGEGN's macron below, BGN's ë, ʹ, ʺ
-// and ·) are no part of how a reader spells the name.
-std::string Rules(std::string_view language) {
-  std::string rules = ":: [^\\u0000-\\u00FF]; :: ";
+bool IsControl(UChar32 c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+// What the code page holds, controls aside. Latin-1, the default, is asked without a set.
+class Target {
+ public:
+  explicit Target(const char* converter) : name_(converter) {
+    latin1_ = name_ == "ISO-8859-1";
+    if (latin1_) return;
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* open = ucnv_open(converter, &status);
+    if (U_FAILURE(status)) throw std::runtime_error(std::string("ICU: no converter ") + converter);
+    held_.reset(uset_openEmpty());
+    ucnv_getUnicodeSet(open, held_.get(), UCNV_ROUNDTRIP_SET, &status);
+    ucnv_close(open);
+    if (U_FAILURE(status)) throw std::runtime_error(std::string("ICU: no set of ") + converter);
+    uset_removeRange(held_.get(), 0, 0x1F);
+    uset_removeRange(held_.get(), 0x7F, 0x9F);
+    uset_freeze(held_.get());
+  }
+
+  bool Holds(UChar32 c) const {
+    if (latin1_) return c <= 0xFF && !IsControl(c);
+    return uset_contains(held_.get(), c) != 0;
+  }
+
+  // The characters it lacks, as a set of the transliteration rules.
+  std::string Lacked() const {
+    if (latin1_) return "[^\\u0000-\\u00FF]";
+    std::u16string pattern(1 << 16, u'\0');
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = uset_toPattern(held_.get(), pattern.data(),
+                                          static_cast<int32_t>(pattern.size()), true, &status);
+    pattern.resize(U_SUCCESS(status) ? static_cast<std::size_t>(length) : 0);
+    std::string utf8;
+    icu::UnicodeString(pattern.data(), static_cast<int32_t>(pattern.size())).toUTF8String(utf8);
+    return "[^" + utf8 + "]";
+  }
+
+  const std::string& Name() const { return name_; }
+  bool Latin1() const { return latin1_; }
+
+ private:
+  struct SetClose {
+    void operator()(USet* set) const { uset_close(set); }
+  };
+  std::string name_;
+  bool latin1_ = true;
+  std::unique_ptr<USet, SetClose> held_;
+};
+
+const Target& TargetOf(const char* converter) {
+  static std::mutex mutex;
+  static std::map<std::string, std::unique_ptr<Target>> targets;
+  const std::lock_guard<std::mutex> lock(mutex);
+  auto& target = targets[converter];
+  if (!target) target = std::make_unique<Target>(converter);
+  return *target;
+}
+
+// Only what the code page lacks is touched. After the script's own transliteration everything
+// it gave is made plain ASCII: the marks and signs it adds (UNGEGN's macron below, BGN's ë, ʹ,
+// ʺ and ·) are no part of how a reader spells the name.
+std::string Rules(std::string_view language, const Target& target) {
+  std::string rules = ":: " + target.Lacked() + "; :: ";
   rules += CyrillicTransliteration(language);
   // Before Greek's rules, which read U+02B9 as a numeral sign.
   rules +=
@@ -52,11 +114,11 @@ std::string Rules(std::string_view language) {
 }
 
 // Each rule set is compiled once; each thread uses its own copies, as ICU asks.
-icu::Transliterator& ToLatin(std::string_view language) {
-  const char* const key = CyrillicTransliteration(language);
+icu::Transliterator& ToLatin(std::string_view language, const Target& target) {
+  const std::string key = std::string(CyrillicTransliteration(language)) + ' ' + target.Name();
   static std::mutex mutex;
-  static std::map<std::string_view, std::unique_ptr<icu::Transliterator>> compiled;
-  thread_local std::map<std::string_view, std::unique_ptr<icu::Transliterator>> mine;
+  static std::map<std::string, std::unique_ptr<icu::Transliterator>> compiled;
+  thread_local std::map<std::string, std::unique_ptr<icu::Transliterator>> mine;
   auto& copy = mine[key];
   if (copy) return *copy;
   const std::lock_guard<std::mutex> lock(mutex);
@@ -65,8 +127,8 @@ icu::Transliterator& ToLatin(std::string_view language) {
     UErrorCode status = U_ZERO_ERROR;
     UParseError parseError;
     original.reset(icu::Transliterator::createFromRules(
-        "merliva-latin1", icu::UnicodeString::fromUTF8(Rules(language)), UTRANS_FORWARD, parseError,
-        status));
+        "merliva-latin1", icu::UnicodeString::fromUTF8(Rules(language, target)), UTRANS_FORWARD,
+        parseError, status));
     if (U_FAILURE(status) || !original) {
       original.reset();
       throw std::runtime_error("ICU: transliteration rule refused");
@@ -88,14 +150,6 @@ const icu::Normalizer2& Nfkc() {
   const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(status);
   if (U_FAILURE(status) || nfkc == nullptr) throw std::runtime_error("ICU: no NFKC data");
   return *nfkc;
-}
-
-bool IsControl(UChar32 c) {
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-}
-
-bool IsLatin1Printable(UChar32 c) {
-  return c <= 0xFF && !IsControl(c);
 }
 
 // The fixed replacements: typography a Latin-1 reader knows in a plainer form. Null when the
@@ -174,13 +228,14 @@ const char* Typographic(UChar32 c) {
   return nullptr;
 }
 
-// Appends what a character becomes before transliteration: itself when Latin-1 holds it, its
-// plainer typographic form, else its compatibility form (math letters, circled digits, full-width
-// forms, ligatures), each part of which goes the same way.
-void MapFixed(UChar32 c, icu::UnicodeString& out, bool& needsTransliteration, int depth = 0) {
+// Appends what a character becomes before transliteration: itself when the code page holds it,
+// its plainer typographic form, else its compatibility form (math letters, circled digits,
+// full-width forms, ligatures), each part of which goes the same way.
+void MapFixed(const Target& target, UChar32 c, icu::UnicodeString& out, bool& needsTransliteration,
+              int depth = 0) {
   if (c == '\t' || c == '\r' || c == '\n') {
     out.append(UChar32{' '});
-  } else if (IsLatin1Printable(c)) {
+  } else if (target.Holds(c)) {
     out.append(c);
   } else if (const char* plain = Typographic(c)) {
     out.append(icu::UnicodeString(plain, -1, icu::UnicodeString::kInvariant));
@@ -193,7 +248,7 @@ void MapFixed(UChar32 c, icu::UnicodeString& out, bool& needsTransliteration, in
       compatible = Nfkc().normalize(compatible, status);
       if (U_SUCCESS(status) && compatible != icu::UnicodeString(c)) {
         for (int32_t i = 0; i < compatible.length(); i = compatible.moveIndex32(i, 1)) {
-          MapFixed(compatible.char32At(i), out, needsTransliteration, depth + 1);
+          MapFixed(target, compatible.char32At(i), out, needsTransliteration, depth + 1);
         }
         return;
       }
@@ -307,26 +362,45 @@ icu::UnicodeString Japanese(const icu::UnicodeString& text) {
   return out;
 }
 
-// Latin-1 bytes of the text; what has no Latin-1 form (pictographs, flags, skin tones, scripts
-// nothing spells) is dropped. Only a malformed byte, which reached ICU as U+FFFD, leaves "?".
-std::string ToLatin1Bytes(const icu::UnicodeString& text) {
-  std::string out;
-  out.reserve(static_cast<std::size_t>(text.length()));
+// The code page's bytes of the text; what it cannot hold (pictographs, flags, skin tones,
+// scripts nothing spells) is dropped. Only a malformed byte, which reached ICU as U+FFFD,
+// leaves "?".
+std::string ToBytes(const Target& target, const icu::UnicodeString& text) {
+  icu::UnicodeString held;
   for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
     const UChar32 c = text.char32At(i);
-    if (IsLatin1Printable(c)) {
-      out.push_back(static_cast<char>(c));
+    if (target.Holds(c)) {
+      held.append(c);
     } else if (c == 0xFFFD) {
-      out.push_back('?');
+      held.append(UChar32{'?'});
     }
   }
+  std::string out;
+  if (target.Latin1()) {
+    for (int32_t i = 0; i < held.length(); ++i) out.push_back(static_cast<char>(held.charAt(i)));
+    return out;
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  UConverter* converter = ucnv_open(target.Name().c_str(), &status);
+  if (U_FAILURE(status)) return out;
+  out.resize(static_cast<std::size_t>(held.length()) * 4 + 4);
+  const int32_t length = ucnv_fromUChars(converter, out.data(), static_cast<int32_t>(out.size()),
+                                         held.getBuffer(), held.length(), &status);
+  ucnv_close(converter);
+  out.resize(U_SUCCESS(status) ? static_cast<std::size_t>(length) : 0);
   return out;
 }
 
-icu::UnicodeString FromLatin1(const std::string& latin1) {
-  icu::UnicodeString out;
-  for (const char ch : latin1) out.append(static_cast<UChar32>(static_cast<unsigned char>(ch)));
-  return out;
+icu::UnicodeString FromBytes(const char* converterName, std::string_view bytes) {
+  UErrorCode status = U_ZERO_ERROR;
+  UConverter* converter = ucnv_open(converterName, &status);
+  if (U_FAILURE(status)) return {};
+  std::u16string wide(bytes.size() * 2 + 2, u'\0');
+  const int32_t length = ucnv_toUChars(converter, wide.data(), static_cast<int32_t>(wide.size()),
+                                       bytes.data(), static_cast<int32_t>(bytes.size()), &status);
+  ucnv_close(converter);
+  if (U_FAILURE(status)) return {};
+  return icu::UnicodeString(wide.data(), length);
 }
 
 }  // namespace
@@ -334,7 +408,7 @@ icu::UnicodeString FromLatin1(const std::string& latin1) {
 }  // namespace textfit
 
 extern "C" void merliva_icu_fit(const char* utf8, std::size_t size, const char* language,
-                                std::string* latin1, bool* changed) {
+                                const char* codePage, std::string* bytes, bool* changed) {
   using namespace textfit;
   UErrorCode status = U_ZERO_ERROR;
   const icu::UnicodeString given =
@@ -343,15 +417,22 @@ extern "C" void merliva_icu_fit(const char* utf8, std::size_t size, const char* 
   if (U_FAILURE(status)) text = given;
 
   const std::string_view lang = language != nullptr ? language : "";
+  const Target& target = TargetOf(codePage);
   bool needsTransliteration = false;
   icu::UnicodeString mapped;
   for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
-    MapFixed(text.char32At(i), mapped, needsTransliteration);
+    MapFixed(target, text.char32At(i), mapped, needsTransliteration);
   }
   if (needsTransliteration && lang == "jpn") mapped = Japanese(mapped);
-  if (needsTransliteration) ToLatin(lang).transliterate(mapped);
+  if (needsTransliteration) ToLatin(lang, target).transliterate(mapped);
 
-  *latin1 = ToLatin1Bytes(mapped);
+  *bytes = ToBytes(target, mapped);
   // NFC's recomposition alone is no change: the text reads the same.
-  *changed = FromLatin1(*latin1) != text;
+  *changed = FromBytes(codePage, *bytes) != text;
+}
+
+extern "C" void merliva_icu_decode(const char* bytes, std::size_t size, const char* codePage,
+                                   std::string* utf8) {
+  utf8->clear();
+  textfit::FromBytes(codePage, std::string_view(bytes, size)).toUTF8String(*utf8);
 }

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "commands/V1FromV2.h"
 #include "id3v2/Id3v2Reader.h"
-#include "id3v2/V1FromV2.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const std::optional<id3v2::TextFields> tag = id3v2::ReadBytes(bytes);
   if (!tag) return 0;
-  const id3v2::V1Fields v1 = id3v2::ToId3v1(*tag, 0);
+  const cmds::V1Fields v1 = cmds::ToId3v1(*tag, 0);
   CheckRoom(v1.title, textfit::kTextRoom);
   CheckRoom(v1.artist, textfit::kTextRoom);
   CheckRoom(v1.album, textfit::kTextRoom);

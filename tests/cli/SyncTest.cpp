@@ -85,5 +85,30 @@ TEST_F(SyncTest, DryRunPrintsTheFieldsWithMarksAndWritesNothing) {
   EXPECT_EQ(Read(path), before);
 }
 
+// A 30-byte ID3v1.0 comment loses two bytes to the track the ID3v2 tag brings: cut at a word,
+// and said like every other change.
+TEST_F(SyncTest, AKeptCommentShortenedForATrackIsMarkedAndSaid) {
+  using namespace std::string_literals;
+  const std::string v2Body = "TRCK\0\0\0\x03\0\0\0"s + "4\0"s;  // TRCK "4", Latin-1
+  const std::string v2 = "ID3\x03\0\0\0\0\0"s + static_cast<char>(v2Body.size()) + v2Body;
+  const std::string comment = "Thirty characters of a comment";
+  const std::string bytes = v2 + testsupport::MpegStream(testsupport::kMpeg1Layer3, 4) +
+                            testsupport::TagBytes("Title", "", "", "", comment);
+  const std::string path = Write("kept.mp3", bytes);
+
+  const CliResult dry = RunCli({"sync", "--from-v2", "--dry-run", path});
+  EXPECT_EQ(dry.status, 0) << dry.err;
+  EXPECT_EQ(dry.out, path + "\tTitle\t\t\t\tThirty characters of a [cut]\t255\t4\n");
+  EXPECT_EQ(Read(path), bytes);
+
+  const CliResult r = RunCli({"sync", "--from-v2", path});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Lines(r.err),
+            (std::vector<std::string>{path + ": comment stored as \"Thirty characters of a\""}));
+  const Tag tag = ParseTag(Read(path));
+  EXPECT_EQ(tag.comment, "Thirty characters of a");
+  EXPECT_EQ(tag.track, 4);
+}
+
 }  // namespace
 }  // namespace clitest

@@ -124,7 +124,7 @@ TEST_F(EditTest, TypedTextIsFittedAndTheDialogSaysWhatWillBeWritten) {
   answers.Push(InFieldDialog(
       [](TF_modif& d) { d.E_modif()->setText(QString::fromUtf8("\u041d\u041e\u0427\u042c")); }));
   ClickCell(window->SGnouveau(), 2, 1);
-  EXPECT_EQ(NewValue(2), "NOC'");
+  EXPECT_EQ(NewValue(2), "NOCH");
 }
 
 TEST_F(EditTest, PathDialogIsReadOnlyAndOkKeepsTheWholePath) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <optional>
 #include <string>
@@ -7,6 +8,7 @@
 #include "FaultyFileSystem.h"
 #include "ScratchFiles.h"
 #include "id3v2/Id3v2Reader.h"
+#include "mpegmodel/Id3v2Header.h"
 #include "mpegmodel/MPEGAudio.h"
 #include "mpegmodel/Platform.h"
 
@@ -62,6 +64,20 @@ std::string Frame(int version, const std::string& id, const std::string& content
 std::string TagOf(int version, unsigned char flags, const std::string& body) {
   return std::string("ID3") + static_cast<char>(version) + '\0' + static_cast<char>(flags) +
          SizeBytes(body.size(), 7, 4) + body;
+}
+
+std::string Deflated(const std::string& bytes) {
+  uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+  std::string out(size, '\0');
+  compress(reinterpret_cast<Bytef*>(out.data()), &size,
+           reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uLong>(bytes.size()));
+  out.resize(size);
+  return out;
+}
+
+// A 2.4 frame whose size is written as a plain integer, as older iTunes writes it.
+std::string PlainSizedFrame(const std::string& id, const std::string& content) {
+  return id + SizeBytes(content.size(), 8, 4) + std::string(2, '\0') + content;
 }
 
 struct ReadCase {
@@ -297,9 +313,18 @@ TEST(Id3v2Reader, FrameFlagsAreUndoneOrTheFrameIsSkipped) {
        "Unsync \u00ff\u00e9"},
       {"2.4 grouping byte and length", 4, 0, 0x41, "\x07\0\0\0\x0B"s + text, "Unsync \u00ff\u00e9"},
       {"2.3 grouping byte", 3, 0, 0x20, "\x07"s + text, "Unsync \u00ff\u00e9"},
-      {"2.3 compressed", 3, 0, 0x80, "\0\0\0\x0B"s + "x\x9C garbage", std::nullopt},
+      {"2.3 compressed", 3, 0, 0x80, "\0\0\0\x0B"s + Deflated(text), "Unsync \u00ff\u00e9"},
+      {"2.3 compressed, grouped", 3, 0, 0xA0, "\0\0\0\x0B\x07"s + Deflated(text),
+       "Unsync \u00ff\u00e9"},
+      {"2.3 compressed, broken", 3, 0, 0x80, "\0\0\0\x0B"s + "x\x9C garbage", std::nullopt},
+      // What a few bytes may ask for is bounded: no frame inflates past a megabyte.
+      {"2.3 compressed, too large", 3, 0, 0x80, "\x7F\0\0\0"s + Deflated(text), std::nullopt},
       {"2.3 encrypted", 3, 0, 0x40, "\x80"s + text, std::nullopt},
-      {"2.4 compressed", 4, 0, 0x09, "\0\0\0\x0B"s + "x\x9C garbage", std::nullopt},
+      {"2.4 compressed", 4, 0, 0x09, "\0\0\0\x0B"s + Deflated(text), "Unsync \u00ff\u00e9"},
+      {"2.4 compressed, grouped", 4, 0, 0x49, "\x07\0\0\0\x0B"s + Deflated(text),
+       "Unsync \u00ff\u00e9"},
+      {"2.4 compressed, broken", 4, 0, 0x09, "\0\0\0\x0B"s + "x\x9C garbage", std::nullopt},
+      {"2.4 compressed without its length", 4, 0, 0x08, Deflated(text), std::nullopt},
       {"2.4 encrypted", 4, 0, 0x04, "\x80"s + text, std::nullopt},
       {"2.4 length indicator cut short", 4, 0, 0x01, "\0\0"s, std::nullopt},
   };
@@ -319,6 +344,115 @@ TEST(Id3v2Reader, FrameFlagsAreUndoneOrTheFrameIsSkipped) {
   const std::string v23 =
       TagOf(3, 0x40, "\0\0\0\x06\0\0\0\0\0\0"s + Frame(3, "TIT2", "\0Extended 2.3"s));
   EXPECT_EQ(ReadBytes(v23)->title, "Extended 2.3");
+}
+
+TEST(Id3v2Reader, Version4SizesWrittenPlainAreReadPlain) {
+  using namespace std::string_literals;
+  const std::string title176(176, 't');
+  const std::string title255 = std::string(254, 'u') + "!";
+  struct SizeCase {
+    const char* what;
+    std::string body;
+    std::string title;
+  };
+  const SizeCase cases[] = {
+      // 177 bytes: 0xB1 has its high bit set, so it cannot be syncsafe.
+      {"a size byte above 0x7F", PlainSizedFrame("TIT2", '\0' + title176), title176},
+      // 256 bytes: read syncsafe, 0x0100 would be 128 and land inside the title.
+      {"a syncsafe reading off the frames", PlainSizedFrame("TIT2", '\0' + title255), title255},
+      {"a syncsafe size that lands on a frame", Frame(4, "TIT2", '\0' + title255), title255},
+  };
+  for (const SizeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string tag = TagOf(4, 0,
+                                  c.body + PlainSizedFrame("TPE1", "\0Artist After"s) +
+                                      Frame(4, "TALB", "\0Album After"s) + std::string(64, '\0'));
+    const std::optional<TextFields> fields = ReadBytes(tag);
+    ASSERT_TRUE(fields.has_value());
+    EXPECT_EQ(fields->title, c.title);
+    EXPECT_EQ(fields->artist, "Artist After");
+    EXPECT_EQ(fields->album, "Album After");
+  }
+  // In 2.3 sizes are always plain: no guess.
+  const std::optional<TextFields> v23 =
+      ReadBytes(TagOf(3, 0, Frame(3, "TIT2", '\0' + title255) + Frame(3, "TPE1", "\0A"s)));
+  ASSERT_TRUE(v23.has_value());
+  EXPECT_EQ(v23->title, title255);
+  EXPECT_EQ(v23->artist, "A");
+}
+
+TEST(Id3v2Reader, AnEmptyFrameIsSkippedNotTheEnd) {
+  using namespace std::string_literals;
+  for (const int version : {3, 4}) {
+    const std::optional<TextFields> tag = ReadBytes(
+        TagOf(version, 0,
+              Frame(version, "TIT1", "") + Frame(version, "TIT2", "") +
+                  Frame(version, "TPE1", "\0After The Empty Ones"s) + std::string(20, '\0')));
+    ASSERT_TRUE(tag.has_value());
+    EXPECT_FALSE(tag->title.has_value());
+    EXPECT_EQ(tag->artist, "After The Empty Ones") << version;
+  }
+}
+
+TEST(Id3v2Reader, Latin1FramesWithWindowsBytesAreReadAsWindows1252) {
+  using namespace std::string_literals;
+  const std::pair<std::string, std::string> cases[] = {
+      {"\x93Quoted\x94 \x96 it\x92s \x80"
+       "5\x85"s,
+       "“Quoted” – it’s €5…"},
+      {"Caf\xE9 \xFF"s, "Café ÿ"},            // plain Latin-1 stays
+      {"Odd \x81\x8D"s, "Odd \u0081\u008D"},  // bytes Windows-1252 leaves undefined
+  };
+  for (const auto& [bytes, expected] : cases) {
+    const std::optional<TextFields> tag = ReadBytes(TagOf(3, 0, Frame(3, "TIT2", '\0' + bytes)));
+    ASSERT_TRUE(tag.has_value());
+    EXPECT_EQ(tag->title, expected);
+  }
+}
+
+// The footer counts only when "3DI" stands there and the tag is 2.4: the analysis and the
+// reader share the header's reading.
+TEST(Id3v2Header, TheFooterCountsOnlyWhenItIsThere) {
+  using namespace std::string_literals;
+  const std::string body = Frame(4, "TIT2", "\0Footer?"s);
+  struct FooterCase {
+    const char* what;
+    int version;
+    bool footerWritten;
+    std::int64_t length;
+    std::int64_t firstFrame;
+  };
+  const FooterCase cases[] = {
+      {"2.4 with its footer", 4, true, 10 + 18 + 10, 10 + 18 + 10},
+      {"2.4 flagged, no footer", 4, false, 10 + 18, 10 + 18},
+      {"2.3 flagged: the bit means nothing", 3, false, 10 + 18, 10 + 18},
+      // No footer to 2.3: its ten bytes are searched past like any bytes before the audio.
+      {"2.3 with bytes that look like one", 3, true, 10 + 18, 10 + 18 + 10},
+  };
+  const std::string audio = testsupport::ReadFile(Fixture("l3-mpeg1-cbr128-js.mp3"));
+  testsupport::TempDir dir;
+  for (const FooterCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string tag = TagOf(c.version, 0x10, body);
+    if (c.footerWritten)
+      tag += "3DI"s + static_cast<char>(c.version) + "\0\x10"s + tag.substr(6, 4);
+    const std::string file = tag + audio;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(file.data());
+    const auto size = static_cast<std::int64_t>(file.size());
+    EXPECT_EQ(mpeg::Id3v2TagLength(bytes, 4096, size), c.length);
+    const std::string path = dir.File("footer.mp3");
+    testsupport::WriteFile(path, file);
+    mpeg::TMPEGAudio analysed;
+    analysed.AssignFileName(path);
+    EXPECT_EQ(analysed.Id3v2Length(), c.length);
+    EXPECT_EQ(analysed.FirstFramePos(), c.firstFrame);
+    EXPECT_EQ(ReadRecord(analysed)->title, "Footer?");
+  }
+  // A header that breaks its own rules is no header, for both.
+  for (const std::string& head : {"ID3\xFF\0\0\0\0\0\x10"s, "ID3\x03\0\0\0\0\x80\x10"s}) {
+    EXPECT_FALSE(mpeg::ParseId3v2Header(reinterpret_cast<const std::uint8_t*>(head.data())));
+    EXPECT_FALSE(ReadBytes(head + std::string(20, '\0')).has_value());
+  }
 }
 
 TEST(Id3v2Reader, TheLanguageIsTlanElseTheKeptCommentsOwn) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "textfit/CodePage.h"
 #include "textfit/FitText.h"
 #include "textfit/Language.h"
 
@@ -218,6 +219,43 @@ TEST(FitLatin1, CutsAtAWordEndNearTheLimitElseAtTheLimit) {
   const Fitted exact = FitLatin1("exactly thirty bytes in here!!", 30);
   EXPECT_FALSE(exact.cut);
   EXPECT_FALSE(exact.Altered());
+}
+
+// The code page of the device: what it holds stays, the rest is fitted as for Latin-1, and its
+// bytes read back as the text written.
+TEST(CodePage, FitsIntoTheDevicesCodePageAndReadsItBack) {
+  struct PageCase {
+    CodePage page;
+    const char* given;
+    std::string bytes;
+    const char* readBack;
+    bool changed;
+  };
+  const PageCase cases[] = {
+      {CodePage::kCp1251, "Кино - Группа крови",
+       "\xCA\xE8\xED\xEE - \xC3\xF0\xF3\xEF\xEF\xE0 \xEA\xF0\xEE\xE2\xE8", "Кино - Группа крови",
+       false},
+      {CodePage::kCp1252, "Cœur – 5 €", "C\x9Cur \x96 5 \x80", "Cœur – 5 €", false},
+      {CodePage::kCp1251, "Βασίλης Чайка é", "Vasilis \xD7\xE0\xE9\xEA\xE0 e", "Vasilis Чайка e",
+       true},
+      {CodePage::kCp1253, "Βασίλης", "\xC2\xE1\xF3\xDF\xEB\xE7\xF2", "Βασίλης", false},
+      {CodePage::kCp1250, "Łukasz Żal 🎵",
+       "\xA3ukasz \xAF"
+       "al",
+       "Łukasz Żal", true},
+      {CodePage::kLatin1, "Cœur – 5 €", "Coeur - 5 EUR", "Coeur - 5 EUR", true},
+  };
+  for (const PageCase& c : cases) {
+    SetCodePage(c.page);
+    const Fitted fitted = FitLatin1(c.given, 30);
+    EXPECT_EQ(fitted.latin1, c.bytes) << c.given;
+    EXPECT_EQ(fitted.changed, c.changed) << c.given;
+    EXPECT_EQ(TagTextToUtf8(fitted.latin1), c.readBack) << c.given;
+  }
+  SetCodePage(CodePage::kLatin1);
+  EXPECT_EQ(TagTextToUtf8("\xCA\xE8\xED\xEE"), "Êèíî");
+  EXPECT_EQ(CodePageNamed("cp1257"), CodePage::kCp1257);
+  EXPECT_FALSE(CodePageNamed("utf8"));
 }
 
 TEST(CommentRoom, GivesTwoBytesToATrack) {

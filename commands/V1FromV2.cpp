@@ -1,11 +1,11 @@
-#include "id3v2/V1FromV2.h"
+#include "commands/V1FromV2.h"
 
 #include <cctype>
 
 #include "id3v2/GenreMatch.h"
 #include "textfit/Language.h"
 
-namespace id3v2 {
+namespace cmds {
 
 namespace {
 
@@ -16,7 +16,7 @@ std::optional<textfit::Fitted> Fit(const std::optional<std::string>& text, std::
 }
 
 // The tag's fields read together: kana in the album makes a kanji title Japanese.
-std::string TagLanguage(const TextFields& v2) {
+std::string TagLanguage(const id3v2::TextFields& v2) {
   const auto view = [](const std::optional<std::string>& text) {
     return text ? std::string_view(*text) : std::string_view();
   };
@@ -45,7 +45,7 @@ std::optional<textfit::Fitted> Year(const std::optional<std::string>& text) {
 
 std::optional<std::uint8_t> Track(const std::optional<std::string>& text) {
   if (!text || text->empty()) return std::nullopt;
-  const std::optional<long> number = LeadingNumber(*text);
+  const std::optional<long> number = id3v2::LeadingNumber(*text);
   if (!number || *number < 1 || *number > 255) return std::uint8_t{0};
   return static_cast<std::uint8_t>(*number);
 }
@@ -59,7 +59,8 @@ bool AllEmpty(const std::vector<std::string>& values) {
 
 }  // namespace
 
-V1Fields ToId3v1(const TextFields& v2, std::uint8_t keptTrack) {
+V1Fields ToId3v1(const id3v2::TextFields& v2, std::uint8_t keptTrack,
+                 std::string_view keptComment) {
   V1Fields v1;
   const std::string language = TagLanguage(v2);
   v1.title = Fit(v2.title, textfit::kTextRoom, language);
@@ -67,9 +68,13 @@ V1Fields ToId3v1(const TextFields& v2, std::uint8_t keptTrack) {
   v1.album = Fit(v2.album, textfit::kTextRoom, language);
   v1.year = Year(v2.year);
   v1.track = Track(v2.track);
-  v1.comment = Fit(v2.comment, textfit::CommentRoom(v1.track.value_or(keptTrack)), language);
-  if (!AllEmpty(v2.genres)) v1.genre = GenreCode(v2.genres);
+  const std::size_t commentRoom = textfit::CommentRoom(v1.track.value_or(keptTrack));
+  v1.comment = Fit(v2.comment, commentRoom, language);
+  if (!v1.comment && keptComment.size() > commentRoom) {
+    v1.comment = textfit::CutLatin1(keptComment, commentRoom);
+  }
+  if (!AllEmpty(v2.genres)) v1.genre = id3v2::GenreCode(v2.genres);
   return v1;
 }
 
-}  // namespace id3v2
+}  // namespace cmds

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "id3v2/V1FromV2.h"
+#include "commands/V1FromV2.h"
 
-namespace id3v2 {
+namespace cmds {
 namespace {
+
+using id3v2::TextFields;
 
 TEST(ToId3v1, FitsTextsAndMapsYearTrackAndGenre) {
   TextFields v2;
@@ -79,6 +81,23 @@ TEST(ToId3v1, TrackOutOfRangeIsZeroAndTheKeptTrackSetsTheCommentRoom) {
   EXPECT_FALSE(ToId3v1(v2, 4).comment->cut);
 }
 
+TEST(ToId3v1, AKeptCommentTooLongForTheNewTrackIsGivenCut) {
+  const std::string kept = "Thirty characters of a comment";
+  TextFields v2;
+  v2.track = "4";
+  const V1Fields cut = ToId3v1(v2, 0, kept);
+  ASSERT_TRUE(cut.comment);
+  EXPECT_EQ(cut.comment->latin1, "Thirty characters of a");
+  EXPECT_TRUE(cut.comment->cut);
+  EXPECT_FALSE(cut.comment->changed);
+  EXPECT_FALSE(ToId3v1(v2, 0, "Short enough").comment) << "a comment that fits is kept as is";
+  v2.track.reset();
+  EXPECT_FALSE(ToId3v1(v2, 0, kept).comment) << "no track, no cut";
+  v2.track = "4";
+  v2.comment = "From ID3v2";
+  EXPECT_EQ(ToId3v1(v2, 0, kept).comment->latin1, "From ID3v2");
+}
+
 TEST(ToId3v1, UnknownGenreIs255AndYearWithoutDigitsKeepsTheFiles) {
   TextFields v2;
   v2.genres = {"Synthpop"};
@@ -89,4 +108,4 @@ TEST(ToId3v1, UnknownGenreIs255AndYearWithoutDigitsKeepsTheFiles) {
 }
 
 }  // namespace
-}  // namespace id3v2
+}  // namespace cmds

@@ -86,8 +86,11 @@ Outcome PlainAnalysis(const std::string& bytes, const std::string& path, std::in
     std::int64_t id3v2 = 0;
     if (size >= 10 && bytes.compare(0, 3, "ID3") == 0 && at(3) != 0xFF && at(4) != 0xFF &&
         at(6) < 0x80 && at(7) < 0x80 && at(8) < 0x80 && at(9) < 0x80) {
-      const std::int64_t total =
-          10 + (at(6) << 21 | at(7) << 14 | at(8) << 7 | at(9)) + ((at(5) & 0x10) != 0 ? 10 : 0);
+      // A footer only in 2.4, and only where "3DI" stands.
+      const std::int64_t body = 10 + (at(6) << 21 | at(7) << 14 | at(8) << 7 | at(9));
+      const bool footer = at(3) == 4 && (at(5) & 0x10) != 0 && body + 3 <= size &&
+                          bytes.compare(static_cast<std::size_t>(body), 3, "3DI") == 0;
+      const std::int64_t total = body + (footer ? 10 : 0);
       if (total <= size) id3v2 = total;
     }
     std::int64_t position = id3v2;
@@ -165,8 +168,12 @@ std::string MakeFile(std::mt19937& random) {
   std::string bytes;
   if (pick(4) == 0) {
     const std::uint32_t body = static_cast<std::uint32_t>(pick(3000));
-    bytes = std::string("ID3\x03\0", 5) + static_cast<char>(pick(3) == 0 ? 0x10 : 0);
+    const bool footer = pick(3) == 0;
+    bytes = std::string("ID3", 3) + static_cast<char>(pick(2) == 0 ? 3 : 4) + '\0' +
+            static_cast<char>(footer ? 0x10 : 0);
     for (int shift = 21; shift >= 0; shift -= 7) bytes += static_cast<char>((body >> shift) & 0x7F);
+    bytes.append(body, '\0');
+    if (footer && pick(2) == 0) bytes += std::string("3DI\x04\0\x10", 6) + bytes.substr(6, 4);
     bytes.append(static_cast<std::size_t>(pick(2000)), '\0');
   }
   const int pieces = pick(12);

@@ -3,10 +3,13 @@
 
 #include "cli/AudioFile.h"
 #include "cli/Commands.h"
+#include "cli/FitReport.h"
 #include "cli/Reporter.h"
+#include "cli/TagText.h"
 #include "cli/TagWrite.h"
 #include "commands/RowCells.h"
 #include "commands/TrackNumbers.h"
+#include "textfit/FitText.h"
 
 namespace cli {
 
@@ -24,13 +27,18 @@ int Number(const NumberOptions& options) {
     } else {
       LatinEdit edit;
       edit.track = static_cast<std::uint8_t>(tracks[i]);
-      // A tag with a track ends its comment before the track byte (ID3v1.1).
+      // A tag with a track ends its comment before the track byte (ID3v1.1): a longer one is
+      // cut at a word, and said.
       const std::string& comment = file.Record().Data().Comment;
+      std::optional<textfit::Fitted> cut;
       if (file.Record().HasTag() && comment.size() > cmds::kCommentWithTrack) {
-        edit.comment = comment.substr(0, cmds::kCommentWithTrack);
+        cut = textfit::CutLatin1(comment, cmds::kCommentWithTrack);
+        edit.comment = cut->latin1;
       }
       if (const std::string error = WriteTag(file, edit); !error.empty()) {
         reporter.Fail(path, error);
+      } else if (cut) {
+        reporter.Note(EscapeControls(path) + ": comment stored as " + StoredAs(*cut));
       }
     }
     reporter.FileDone();

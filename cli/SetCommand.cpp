@@ -4,6 +4,7 @@
 #include "cli/Commands.h"
 #include "cli/FitReport.h"
 #include "cli/Reporter.h"
+#include "cli/TagText.h"
 #include "cli/TagWrite.h"
 #include "commands/ReadAhead.h"
 #include "textfit/FitText.h"
@@ -39,8 +40,22 @@ class EditFitter {
     if (edit_.comment && !edit_.track) {
       Take(edit_.comment, "comment", textfit::CommentRoom(TrackOf(audio)), fields_.comment);
     }
+    // A track the file had not takes two bytes of the comment it keeps: cut at a word.
+    keptCommentCut_.reset();
+    if (!edit_.comment) {
+      fields_.comment.reset();
+      const std::string& kept = audio.Data().Comment;
+      const std::size_t room = textfit::CommentRoom(edit_.track.value_or(0));
+      if (audio.HasTag() && kept.size() > room) {
+        keptCommentCut_ = textfit::CutLatin1(kept, room);
+        fields_.comment = keptCommentCut_->latin1;
+      }
+    }
     return fields_;
   }
+
+  // The kept comment the last file's edit cuts; unset when none.
+  const std::optional<textfit::Fitted>& KeptCommentCut() const { return keptCommentCut_; }
 
   // With --strict and a comment fitted per file, whether some file's track would cut it: each
   // file is read before any is written.
@@ -73,6 +88,7 @@ class EditFitter {
   const TagEdit& edit_;
   const bool strict_;
   LatinEdit fields_;
+  std::optional<textfit::Fitted> keptCommentCut_;
   std::string refusal_;
   FitReport report_;
 };
@@ -97,6 +113,8 @@ int Set(const SetOptions& options) {
       reporter.Fail(path, file.Reason());
     } else if (std::string error = WriteTag(file, fitter.For(file.Record())); !error.empty()) {
       reporter.Fail(path, error);
+    } else if (const auto& cut = fitter.KeptCommentCut()) {
+      reporter.Note(EscapeControls(path) + ": comment stored as " + StoredAs(*cut));
     }
     reporter.FileDone();
   }

@@ -114,5 +114,28 @@ TEST_F(PatternTest, NumberWritesTracksInArgumentOrder) {
   EXPECT_EQ(ParseTag(bytes).comment, std::string(28, 'c'));
 }
 
+// A 30-byte comment loses two bytes to the track, set or numbered: cut at a word, and said.
+TEST_F(PatternTest, AKeptCommentShortenedForATrackIsCutAtAWordAndSaid) {
+  Tag kept;
+  kept.comment = "Thirty characters of a comment";
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"number"}, std::vector<std::string>{"set", "--track", "5"}}) {
+    const std::string path = Tagged("kept.mp3", kept);
+    std::vector<std::string> words = command;
+    words.push_back(path);
+    const CliResult r = RunCli(words);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, path + ": comment stored as \"Thirty characters of a\"\n") << command[0];
+    EXPECT_EQ(ParseTag(Read(path)).comment, "Thirty characters of a") << command[0];
+  }
+  // A comment that fits beside the track is left alone, and nothing is said.
+  Tag fits;
+  fits.comment = "Short comment";
+  const std::string path = Tagged("fits.mp3", fits);
+  const CliResult r = RunCli({"set", "--track", "5", path});
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(ParseTag(Read(path)).comment, "Short comment");
+}
+
 }  // namespace
 }  // namespace clitest

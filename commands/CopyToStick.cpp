@@ -1,0 +1,408 @@
+#include "commands/CopyToStick.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "commands/NamePattern.h"
+#include "commands/ReadCheck.h"
+#include "commands/RenameFiles.h"
+#include "commands/WriteTags.h"
+#include "mpegmodel/Platform.h"
+#include "mpegmodel/RenameNoReplace.h"
+#include "mpegmodel/TextUtils.h"
+#include "mpegmodel/macros/MacroTemplate.h"
+
+namespace cmds {
+
+namespace {
+
+constexpr std::size_t kChunk = 1 << 20;
+
+std::string Quoted(const std::string& text) {
+  return "\"" + text + "\"";
+}
+
+std::string WithoutTrailingSlash(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+std::int64_t ModifiedNs(const struct stat& info) {
+  return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
+// The record as the copy's tag will be: the cells laid over the source's tag.
+mpeg::TMPEGAudio CopyRecord(const TagGrid& grid, int row, const mpeg::TMPEGAudio& analysed) {
+  mpeg::TMPEGAudio record = analysed;
+  record.OnOpenError = nullptr;
+  record.DefaultTitle = "";
+  record.DefaultArtist = "";
+  if (!record.HasTag()) StartEmptyTag(record);
+  ApplyRow(grid, row, record);
+  return record;
+}
+
+// One level of folders: a single name, never "." or "..".
+struct FolderLevel {
+  mpeg::TMacroTemplate nameTemplate;
+};
+
+std::optional<std::vector<FolderLevel>> FolderLevels(const std::string& folders) {
+  std::vector<FolderLevel> levels;
+  if (folders.empty()) return levels;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t slash = folders.find('/', start);
+    const std::string level = folders.substr(start, slash - start);
+    if (!level.empty()) {
+      const auto prepared = NameTemplate(level);
+      if (!prepared) return std::nullopt;
+      levels.push_back({mpeg::TMacroTemplate(*prepared)});
+    }
+    if (slash == std::string::npos) return levels;
+    start = slash + 1;
+  }
+}
+
+// A value of a folder template as one folder's name; empty when it gives none.
+std::string FolderName(const std::string& value, bool portable) {
+  std::string name = portable ? PortableBaseName(value, "") : value;
+  std::replace(name.begin(), name.end(), '/', '-');
+  if (name == "." || name == "..") return {};
+  return name;
+}
+
+std::string SourceName(const std::string& path, bool portable) {
+  const std::string name = mpeg::platform::NamePart(path);
+  if (!portable) return name;
+  const std::size_t dot = name.rfind('.');
+  const std::string extension = dot == std::string::npos || dot == 0 ? "" : name.substr(dot);
+  return PortableBaseName(name.substr(0, name.size() - extension.size()), extension) + extension;
+}
+
+std::string Folded(const std::string& path, bool ignoreCase) {
+  return ignoreCase ? mpeg::LowerCaseAscii(path) : path;
+}
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool ReadAll(int fd, char* buffer, std::size_t count, std::int64_t position) {
+  while (count > 0) {
+    const ssize_t got = ::pread(fd, buffer, count, position);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got == 0) errno = EIO;
+      return false;
+    }
+    buffer += got;
+    count -= static_cast<std::size_t>(got);
+    position += got;
+  }
+  return true;
+}
+
+bool WriteAll(int fd, const char* buffer, std::size_t count) {
+  while (count > 0) {
+    const ssize_t put = ::write(fd, buffer, count);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      if (put == 0) errno = EIO;
+      return false;
+    }
+    buffer += put;
+    count -= static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int Get() const { return fd_; }
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+std::string Failed(const std::string& what, int error) {
+  return what + ": " + mpeg::platform::ErrorText(error);
+}
+
+// Makes the folders of `folder` below `destination` that are missing; the reason on failure.
+std::string MakeFolders(const std::string& destination, const std::string& folder) {
+  for (std::size_t slash = folder.find('/', destination.size() + 1);;
+       slash = folder.find('/', slash + 1)) {
+    const std::string part = folder.substr(0, slash);
+    if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
+      return Failed("cannot make the folder " + Quoted(part), errno);
+    }
+    if (slash == std::string::npos) return {};
+  }
+}
+
+// Writes the copy into `temporary`, synced; the reason on failure.
+std::string WriteCopy(int source, const PlannedCopy& copy, const std::string& temporary) {
+  Descriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  if (out.Get() < 0) return Failed("cannot make " + Quoted(temporary), errno);
+  std::vector<char> buffer(kChunk);
+  for (std::int64_t done = 0; done < copy.audioBytes;) {
+    const auto count = static_cast<std::size_t>(
+        std::min<std::int64_t>(copy.audioBytes - done, static_cast<std::int64_t>(kChunk)));
+    if (!ReadAll(source, buffer.data(), count, done)) return Failed("cannot read it", errno);
+    if (!WriteAll(out.Get(), buffer.data(), count)) return Failed("cannot write the copy", errno);
+    done += static_cast<std::int64_t>(count);
+  }
+  if (!WriteAll(out.Get(), reinterpret_cast<const char*>(copy.tag.data()), copy.tag.size()) ||
+      ::fsync(out.Get()) != 0 || !out.Close()) {
+    return Failed("cannot write the copy", errno);
+  }
+  return {};
+}
+
+// Reads the copy back from the volume and compares it with the source and the tag.
+std::string CheckCopy(int source, const PlannedCopy& copy) {
+  Descriptor in(::open(copy.target.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.Get() < 0) return Failed("cannot read the copy back", errno);
+  // What is cached was written by us: drop it, so that the volume's bytes are read.
+  ::posix_fadvise(in.Get(), 0, 0, POSIX_FADV_DONTNEED);
+  struct stat info {};
+  if (::fstat(in.Get(), &info) != 0) return Failed("cannot read the copy back", errno);
+  if (info.st_size != copy.CopySize()) return "the copy read back has another size";
+  std::vector<char> expected(kChunk);
+  std::vector<char> got(kChunk);
+  for (std::int64_t done = 0; done < copy.CopySize();) {
+    const auto count = static_cast<std::size_t>(
+        std::min<std::int64_t>(copy.CopySize() - done, static_cast<std::int64_t>(kChunk)));
+    if (!ReadAll(in.Get(), got.data(), count, done)) {
+      return Failed("cannot read the copy back", errno);
+    }
+    // The part that is audio comes from the source, the rest from the tag.
+    const auto fromSource = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(copy.audioBytes - done, 0, static_cast<std::int64_t>(count)));
+    if (fromSource > 0 && !ReadAll(source, expected.data(), fromSource, done)) {
+      return Failed("cannot read it", errno);
+    }
+    for (std::size_t i = fromSource; i < count; ++i) {
+      expected[i] = static_cast<char>(copy.tag[static_cast<std::size_t>(
+          done + static_cast<std::int64_t>(i) - copy.audioBytes)]);
+    }
+    if (!std::equal(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(count),
+                    expected.begin())) {
+      return "the copy read back differs from the source";
+    }
+    done += static_cast<std::int64_t>(count);
+  }
+  return {};
+}
+
+void SyncFolder(const std::string& folder) {
+  // Some file systems (FUSE ones among them) cannot sync a folder; the rename stands anyway.
+  const Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.Get() >= 0) ::fsync(dir.Get());
+}
+
+std::string CopyOne(const PlannedCopy& copy, const std::string& destination, const CopySteps& steps,
+                    int number) {
+  const std::string folder = mpeg::platform::PathPart(copy.target);
+  std::string reason = MakeFolders(destination, WithoutTrailingSlash(folder));
+  if (!reason.empty()) return reason;
+
+  Descriptor source(::open(copy.source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  struct stat info {};
+  if (source.Get() < 0 || ::fstat(source.Get(), &info) != 0) return Failed("cannot read it", errno);
+  if (info.st_size != copy.sourceSize || ModifiedNs(info) != copy.sourceModifiedNs) {
+    return "changed since it was read; not copied";
+  }
+
+  const std::string temporary =
+      folder + kTemporaryCopyPrefix + std::to_string(::getpid()) + "-" + std::to_string(number);
+  if (steps.beforeTemporary) {
+    if (const int error = steps.beforeTemporary(temporary); error != 0) {
+      return Failed("cannot record the copy in the journal", error);
+    }
+  }
+  reason = WriteCopy(source.Get(), copy, temporary);
+  if (reason.empty()) {
+    static const mpeg::platform::RenameCalls calls = mpeg::platform::PosixRenameCalls();
+    const int error = mpeg::platform::RenameNoReplaceWith(calls, temporary, copy.target);
+    if (error == EEXIST)
+      reason = Quoted(copy.target) + " already exists; not copied";
+    else if (error != 0)
+      reason = Failed("cannot name the copy " + Quoted(copy.target), error);
+  }
+  if (!reason.empty()) {
+    ::unlink(temporary.c_str());
+    return reason;
+  }
+  SyncFolder(folder);
+  reason = CheckCopy(source.Get(), copy);
+  if (!reason.empty()) {
+    ::unlink(copy.target.c_str());
+    return reason + "; the copy was removed";
+  }
+  return {};
+}
+
+}  // namespace
+
+void StartEmptyTag(mpeg::TMPEGAudio& audio) {
+  audio.SetTitle("");
+  audio.SetArtist("");
+  audio.SetAlbum("");
+  audio.SetYear("");
+  audio.SetComment("");
+  audio.SetGenreNr(mpeg::kNoGenre);
+  audio.SetTrack(0);
+}
+
+RowTexts CopyRowFromRecord(const std::string& path, const mpeg::TMPEGAudio& audio) {
+  if (audio.HasTag()) return RowFromRecord(path, audio);
+  mpeg::TMPEGAudio empty = audio;
+  empty.OnOpenError = nullptr;
+  empty.DefaultTitle = "";
+  empty.DefaultArtist = "";
+  StartEmptyTag(empty);
+  RowTexts row = RowFromRecord(path, empty);
+  row[kTitleColumn].clear();
+  row[kArtistColumn].clear();
+  return row;
+}
+
+CopyPlan PlanCopies(const TagGrid& grid, const CopyRule& rule, const Progress& progress) {
+  CopyPlan plan;
+  const std::string destination = WithoutTrailingSlash(rule.destination);
+  plan.destination = destination;
+  const auto levels = FolderLevels(rule.folders);
+  const NameMaker names(NameRule{rule.pattern, rule.portable});
+  struct statvfs volume {};
+  std::int64_t block = 4096;
+  if (::statvfs(destination.c_str(), &volume) == 0) {
+    plan.bytesFree =
+        static_cast<std::int64_t>(volume.f_bavail) * static_cast<std::int64_t>(volume.f_frsize);
+    block = std::max<std::int64_t>(static_cast<std::int64_t>(volume.f_frsize), 512);
+  }
+  const auto onVolume = [block](std::int64_t bytes) { return (bytes + block - 1) / block * block; };
+
+  std::set<std::string> taken;
+  std::set<std::string> folders;
+  mpeg::TMPEGAudio probe;
+  probe.OnOpenError = nullptr;
+  const int total = grid.FileRowCount();
+  for (int row = 1; row <= total; ++row) {
+    if (progress.Stopped()) break;
+    progress.Step(row, total);
+    PlannedCopy copy;
+    copy.row = row;
+    copy.source = grid.Cell(row, kPathColumn);
+    struct stat info {};
+    if ((copy.error = ReadError(copy.source)) != 0 || ::stat(copy.source.c_str(), &info) != 0) {
+      if (copy.error == 0) copy.error = errno;
+      copy.outcome = CopyOutcome::kUnreadable;
+      copy.reason = mpeg::platform::ErrorText(copy.error);
+      plan.copies.push_back(std::move(copy));
+      continue;
+    }
+    copy.sourceSize = info.st_size;
+    copy.sourceModifiedNs = ModifiedNs(info);
+    probe.AssignFileName(copy.source);
+    if (!probe.IsValid()) {
+      copy.outcome = CopyOutcome::kUnreadable;
+      copy.reason = "no MPEG audio found; not copied";
+      plan.copies.push_back(std::move(copy));
+      continue;
+    }
+    const mpeg::TMPEGAudio record = CopyRecord(grid, row, probe);
+    copy.audioBytes =
+        probe.FileSize() - (probe.HasTag() ? static_cast<std::int64_t>(mpeg::kTagSize) : 0);
+    copy.tag = mpeg::BuildTagImage(record.Data());
+
+    std::string folder = destination + "/";
+    if (!levels) {
+      copy.outcome = CopyOutcome::kRefused;
+      copy.reason = "the folder template has an item that is not closed";
+    }
+    for (std::size_t i = 0; levels && i < levels->size() && copy.reason.empty(); ++i) {
+      const std::string name =
+          FolderName(ExpandName((*levels)[i].nameTemplate, record), rule.portable);
+      if (name.empty()) {
+        copy.outcome = CopyOutcome::kRefused;
+        copy.reason = "the folder template gives no folder name for it; not copied";
+      }
+      folder += name + "/";
+    }
+    if (copy.reason.empty()) {
+      std::string name = SourceName(copy.source, rule.portable);
+      if (!rule.pattern.empty()) {
+        const NameMaker::Name made = names.For(grid, row, probe);
+        name = made.refused ? std::string() : mpeg::platform::NamePart(made.path);
+      }
+      if (name.empty() || name == "." || name == "..") {
+        copy.outcome = CopyOutcome::kRefused;
+        copy.reason = "the name template gives no usable name for it; not copied";
+      }
+      copy.target = folder + name;
+    }
+    if (copy.reason.empty()) {
+      const std::string key = Folded(copy.target, rule.ignoreCase);
+      if (taken.count(key) != 0) {
+        copy.outcome = CopyOutcome::kTaken;
+        copy.reason = "an earlier file is copied to " + Quoted(copy.target) + "; not copied";
+      } else if (Exists(copy.target)) {
+        copy.outcome = CopyOutcome::kTaken;
+        copy.reason = Quoted(copy.target) + " already exists; not copied";
+      } else {
+        taken.insert(key);
+        plan.bytesNeeded += onVolume(copy.CopySize());
+        for (std::size_t slash = folder.find('/', destination.size() + 1);
+             slash != std::string::npos; slash = folder.find('/', slash + 1)) {
+          const std::string part = folder.substr(0, slash);
+          if (folders.insert(Folded(part, rule.ignoreCase)).second && !Exists(part)) {
+            plan.newFolders.push_back(part);
+            plan.bytesNeeded += block;
+          }
+        }
+      }
+    }
+    plan.copies.push_back(std::move(copy));
+  }
+  return plan;
+}
+
+void CopyFiles(const CopyPlan& plan, const CopySteps& steps, const Progress& progress) {
+  const int total = static_cast<int>(plan.copies.size());
+  int number = 0;
+  for (const PlannedCopy& copy : plan.copies) {
+    if (progress.Stopped()) return;
+    progress.Step(copy.row, total);
+    if (copy.outcome != CopyOutcome::kCopy) continue;
+    const std::string reason = CopyOne(copy, plan.destination, steps, ++number);
+    if (!reason.empty()) {
+      if (steps.onFailure) steps.onFailure(copy, reason);
+    } else if (steps.onCopied) {
+      steps.onCopied(copy);
+    }
+  }
+}
+
+}  // namespace cmds

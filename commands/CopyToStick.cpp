@@ -297,7 +297,8 @@ CopyPlan PlanCopies(const TagGrid& grid, const CopyRule& rule, const Progress& p
   const NameMaker names(NameRule{rule.pattern, rule.portable});
   struct statvfs volume {};
   std::int64_t block = 4096;
-  if (::statvfs(destination.c_str(), &volume) == 0) {
+  // A volume that reports no blocks at all (fusefat on FAT32) does not know its free space.
+  if (::statvfs(destination.c_str(), &volume) == 0 && volume.f_blocks > 0) {
     plan.bytesFree =
         static_cast<std::int64_t>(volume.f_bavail) * static_cast<std::int64_t>(volume.f_frsize);
     block = std::max<std::int64_t>(static_cast<std::int64_t>(volume.f_frsize), 512);

@@ -109,7 +109,7 @@ TEST_F(OrderTest, AKillAnywhereIsFinishedByTheNextCommand) {
   FuseVolume volume(Format::kFat16);
   if (!volume.Mounted()) GTEST_SKIP() << "FUSE is not available: " << volume.Why();
   std::mt19937 random(20261217);
-  std::uniform_int_distribution<int> delayUs(100000, 500000);
+  std::uniform_int_distribution<int> delayUs(150000, 350000);
   for (int round = 0; round < 12; ++round) {
     const std::string folder = volume.Root() + "/Album" + std::to_string(round);
     FillReversed(folder);

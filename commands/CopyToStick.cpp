@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <optional>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -149,34 +151,31 @@ std::string Failed(const std::string& what, int error) {
   return what + ": " + mpeg::platform::ErrorText(error);
 }
 
-// Makes the folders of `folder` below `destination` that are missing; the reason on failure.
-std::string MakeFolders(const std::string& destination, const std::string& folder) {
-  for (std::size_t slash = folder.find('/', destination.size() + 1);;
-       slash = folder.find('/', slash + 1)) {
-    const std::string part = folder.substr(0, slash);
-    if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
-      return Failed("cannot make the folder " + Quoted(part), errno);
-    }
-    if (slash == std::string::npos) return {};
-  }
-}
-
-// Writes the copy into `temporary`, synced; the reason on failure.
+// Writes the copy into `temporary`, synced; the reason on failure. The tag goes out with the
+// last bytes of audio: on FUSE every write is a round trip to the daemon.
 std::string WriteCopy(int source, const PlannedCopy& copy, const std::string& temporary) {
   Descriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
   if (out.Get() < 0) return Failed("cannot make " + Quoted(temporary), errno);
-  std::vector<char> buffer(kChunk);
-  for (std::int64_t done = 0; done < copy.audioBytes;) {
+  std::vector<char> buffer(kChunk + copy.tag.size());
+  for (std::int64_t done = 0; done < copy.audioBytes || done == 0;) {
     const auto count = static_cast<std::size_t>(
         std::min<std::int64_t>(copy.audioBytes - done, static_cast<std::int64_t>(kChunk)));
-    if (!ReadAll(source, buffer.data(), count, done)) return Failed("cannot read it", errno);
-    if (!WriteAll(out.Get(), buffer.data(), count)) return Failed("cannot write the copy", errno);
+    if (count > 0 && !ReadAll(source, buffer.data(), count, done)) {
+      return Failed("cannot read it", errno);
+    }
     done += static_cast<std::int64_t>(count);
+    std::size_t outCount = count;
+    if (done == copy.audioBytes) {
+      std::copy(copy.tag.begin(), copy.tag.end(),
+                buffer.begin() + static_cast<std::ptrdiff_t>(count));
+      outCount += copy.tag.size();
+    }
+    if (!WriteAll(out.Get(), buffer.data(), outCount)) {
+      return Failed("cannot write the copy", errno);
+    }
+    if (done == copy.audioBytes) break;
   }
-  if (!WriteAll(out.Get(), reinterpret_cast<const char*>(copy.tag.data()), copy.tag.size()) ||
-      ::fsync(out.Get()) != 0 || !out.Close()) {
-    return Failed("cannot write the copy", errno);
-  }
+  if (::fsync(out.Get()) != 0 || !out.Close()) return Failed("cannot write the copy", errno);
   return {};
 }
 
@@ -222,47 +221,97 @@ void SyncFolder(const std::string& folder) {
   if (dir.Get() >= 0) ::fsync(dir.Get());
 }
 
-std::string CopyOne(const PlannedCopy& copy, const std::string& destination, const CopySteps& steps,
-                    int number) {
-  const std::string folder = mpeg::platform::PathPart(copy.target);
-  std::string reason = MakeFolders(destination, WithoutTrailingSlash(folder));
-  if (!reason.empty()) return reason;
-
-  Descriptor source(::open(copy.source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  struct stat info {};
-  if (source.Get() < 0 || ::fstat(source.Get(), &info) != 0) return Failed("cannot read it", errno);
-  if (info.st_size != copy.sourceSize || ModifiedNs(info) != copy.sourceModifiedNs) {
-    return "changed since it was read; not copied";
+// The copies of one command: what it learnt of the volume, kept from one copy to the next,
+// since on FUSE every call is a round trip to the daemon.
+class Copier {
+ public:
+  Copier(const std::string& destination, const CopySteps& steps)
+      : destination_(destination), steps_(steps), calls_(mpeg::platform::PosixRenameCalls()) {
+    // Once refused, a call is not tried again: FAT through FUSE has neither.
+    const auto remember = [](auto call, std::shared_ptr<int> refusal) {
+      return [call, refusal](const std::string& from, const std::string& to) {
+        if (*refusal != 0) return *refusal;
+        const int error = call(from, to);
+        if (error == EINVAL || error == ENOSYS || error == EPERM || error == EOPNOTSUPP) {
+          *refusal = error;
+        }
+        return error;
+      };
+    };
+    calls_.renameNoReplace = remember(calls_.renameNoReplace, std::make_shared<int>(0));
+    calls_.link = remember(calls_.link, std::make_shared<int>(0));
+    std::random_device random;
+    token_ = std::to_string(::getpid()) + "-" + std::to_string(random() % 1000000) + "-";
   }
 
-  const std::string temporary =
-      folder + kTemporaryCopyPrefix + std::to_string(::getpid()) + "-" + std::to_string(number);
-  if (steps.beforeTemporary) {
-    if (const int error = steps.beforeTemporary(temporary); error != 0) {
-      return Failed("cannot record the copy in the journal", error);
+  std::string Copy(const PlannedCopy& copy) {
+    const std::string folder = mpeg::platform::PathPart(copy.target);
+    std::string reason = MakeFolders(WithoutTrailingSlash(folder));
+    if (!reason.empty()) return reason;
+
+    Descriptor source(::open(copy.source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat info {};
+    if (source.Get() < 0 || ::fstat(source.Get(), &info) != 0) {
+      return Failed("cannot read it", errno);
+    }
+    if (info.st_size != copy.sourceSize || ModifiedNs(info) != copy.sourceModifiedNs) {
+      return "changed since it was read; not copied";
+    }
+
+    // The journal learns each folder's temporary names once: they share this command's token.
+    const std::string stem = folder + kTemporaryCopyPrefix + token_;
+    if (steps_.beforeTemporary && recorded_.insert(folder).second) {
+      if (const int error = steps_.beforeTemporary(stem); error != 0) {
+        recorded_.erase(folder);
+        return Failed("cannot record the copy in the journal", error);
+      }
+    }
+    const std::string temporary = stem + std::to_string(++number_);
+    reason = WriteCopy(source.Get(), copy, temporary);
+    if (reason.empty()) {
+      const int error = mpeg::platform::RenameNoReplaceWith(calls_, temporary, copy.target);
+      if (error == EEXIST) {
+        reason = Quoted(copy.target) + " already exists; not copied";
+      } else if (error != 0) {
+        reason = Failed("cannot name the copy " + Quoted(copy.target), error);
+      }
+    }
+    if (!reason.empty()) {
+      ::unlink(temporary.c_str());
+      return reason;
+    }
+    SyncFolder(folder);
+    reason = CheckCopy(source.Get(), copy);
+    if (!reason.empty()) {
+      ::unlink(copy.target.c_str());
+      return reason + "; the copy was removed";
+    }
+    return {};
+  }
+
+ private:
+  // Makes the folders of `folder` below the destination that are missing; the reason on failure.
+  std::string MakeFolders(const std::string& folder) {
+    if (made_.count(folder) != 0) return {};
+    for (std::size_t slash = folder.find('/', destination_.size() + 1);;
+         slash = folder.find('/', slash + 1)) {
+      const std::string part = folder.substr(0, slash);
+      if (made_.count(part) == 0 && ::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
+        return Failed("cannot make the folder " + Quoted(part), errno);
+      }
+      made_.insert(part);
+      if (slash == std::string::npos) return {};
     }
   }
-  reason = WriteCopy(source.Get(), copy, temporary);
-  if (reason.empty()) {
-    static const mpeg::platform::RenameCalls calls = mpeg::platform::PosixRenameCalls();
-    const int error = mpeg::platform::RenameNoReplaceWith(calls, temporary, copy.target);
-    if (error == EEXIST)
-      reason = Quoted(copy.target) + " already exists; not copied";
-    else if (error != 0)
-      reason = Failed("cannot name the copy " + Quoted(copy.target), error);
-  }
-  if (!reason.empty()) {
-    ::unlink(temporary.c_str());
-    return reason;
-  }
-  SyncFolder(folder);
-  reason = CheckCopy(source.Get(), copy);
-  if (!reason.empty()) {
-    ::unlink(copy.target.c_str());
-    return reason + "; the copy was removed";
-  }
-  return {};
-}
+
+  std::string destination_;
+  const CopySteps& steps_;
+  mpeg::platform::RenameCalls calls_;
+  std::string token_;
+  int number_ = 0;
+  std::set<std::string> made_;
+  std::set<std::string> recorded_;
+};
 
 }  // namespace
 
@@ -392,12 +441,12 @@ CopyPlan PlanCopies(const TagGrid& grid, const CopyRule& rule, const Progress& p
 
 void CopyFiles(const CopyPlan& plan, const CopySteps& steps, const Progress& progress) {
   const int total = static_cast<int>(plan.copies.size());
-  int number = 0;
+  Copier copier(plan.destination, steps);
   for (const PlannedCopy& copy : plan.copies) {
     if (progress.Stopped()) return;
     progress.Step(copy.row, total);
     if (copy.outcome != CopyOutcome::kCopy) continue;
-    const std::string reason = CopyOne(copy, plan.destination, steps, ++number);
+    const std::string reason = copier.Copy(copy);
     if (!reason.empty()) {
       if (steps.onFailure) steps.onFailure(copy, reason);
     } else if (steps.onCopied) {

@@ -72,9 +72,10 @@ RowTexts CopyRowFromRecord(const std::string& path, const mpeg::TMPEGAudio& audi
 CopyPlan PlanCopies(const TagGrid& grid, const CopyRule& rule, const Progress& progress = {});
 
 struct CopySteps {
-  // Told each temporary name before the file is made, so that a journal can remove it if the
-  // command is cut short; a non-zero error number stops that copy.
-  std::function<int(const std::string& temporaryPath)> beforeTemporary;
+  // Told, before the first temporary copy in a folder is made, the path every temporary name of
+  // this command in that folder starts with, so that a journal can remove them if the command
+  // is cut short; a non-zero error number stops that copy.
+  std::function<int(const std::string& temporaryStem)> beforeTemporary;
   std::function<void(const PlannedCopy& copy, const std::string& reason)> onFailure;
   std::function<void(const PlannedCopy& copy)> onCopied;
 };

@@ -134,17 +134,27 @@ std::vector<std::string> RemoveLeftoverCopies(const std::string& folder,
   for (const auto& [list, lock] : DeadRecords(folder, kCopiesSuffix)) {
     const std::string bytes = ReadWhole(folder + "/" + list);
     for (std::size_t start = 0; start < bytes.size();) {
-      std::size_t end = bytes.find('\0', start);
-      if (end == std::string::npos) end = bytes.size();
-      const std::string path = bytes.substr(start, end - start);
-      const std::size_t slash = path.rfind('/');
-      const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-      // Only a whole entry names a file: one cut short was never made.
-      if (end < bytes.size() && name.compare(0, prefix.size(), prefix) == 0 &&
-          ::unlink(path.c_str()) == 0) {
-        removed.push_back(path);
-      }
+      const std::size_t end = bytes.find('\0', start);
+      // Only a whole entry counts: one cut short was never followed by a copy.
+      if (end == std::string::npos) break;
+      const std::string stem = bytes.substr(start, end - start);
       start = end + 1;
+      const std::size_t slash = stem.rfind('/');
+      if (slash == std::string::npos) continue;
+      const std::string where = stem.substr(0, slash);
+      const std::string name = stem.substr(slash + 1);
+      if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+      DIR* dir = ::opendir(where.c_str());
+      if (dir == nullptr) continue;
+      std::vector<std::string> found;
+      while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view entryName = entry->d_name;
+        if (entryName.substr(0, name.size()) == name) found.push_back(where + "/" + entry->d_name);
+      }
+      ::closedir(dir);
+      for (const std::string& path : found) {
+        if (::unlink(path.c_str()) == 0) removed.push_back(path);
+      }
     }
     ::unlink((folder + "/" + list).c_str());
     ::unlink((folder + "/" + lock).c_str());

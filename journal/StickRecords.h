@@ -14,7 +14,8 @@ namespace journal {
 // changes make files anew and move them between folders, which the journal's store of byte
 // changes and renames does not describe.
 
-// The temporary copies of a running copy command, each listed (and synced) before it is made.
+// The temporary copies of a running copy command: for each folder, the path its temporary names
+// start with (unique to the command), listed and synced before the first is made.
 class TemporaryCopies {
  public:
   // Starts the list in the journal's `folder`, which exists; Error() says why it could not.
@@ -25,8 +26,8 @@ class TemporaryCopies {
   TemporaryCopies& operator=(const TemporaryCopies&) = delete;
 
   const std::string& Error() const { return error_; }
-  // Lists `path` on the disk before it is made; 0 or the system's error number.
-  int Add(const std::string& path);
+  // Lists `stem` on the disk; 0 or the system's error number.
+  int Add(const std::string& stem);
 
  private:
   CommandLock lock_;
@@ -35,8 +36,9 @@ class TemporaryCopies {
   std::string error_;
 };
 
-// Removes what copy commands whose process died left: every listed file that still exists
-// under a name starting with `prefix`, then the list. The paths removed.
+// Removes what copy commands whose process died left: in each listed folder, the files whose
+// names start with the listed stem, which must itself start with `prefix`; then the list. A
+// folder that cannot be read (a stick no longer mounted) keeps its files. The paths removed.
 std::vector<std::string> RemoveLeftoverCopies(const std::string& folder, const std::string& prefix);
 
 // A folder put in play order through a sibling folder: the files wait in `sibling` while

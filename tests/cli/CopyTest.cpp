@@ -72,10 +72,11 @@ TEST_F(CopyTest, NumbersFollowTheOrderGivenAndNameTheCopies) {
 TEST_F(CopyTest, TheNextCommandRemovesWhatAKilledCopyLeft) {
   // What a copy killed while writing leaves: its list of temporary copies and its lock file.
   ASSERT_EQ(RunCli({"copy", "--to", Stick(), Tagged("a.mp3", "A")}).status, 0);
-  const std::string half = Stick() + "/.merliva-copy-1-1";
+  const std::string half = Stick() + "/.merliva-copy-1-2-3";
   testsupport::WriteFile(half, "half a copy");
   testsupport::WriteFile(StateFolder() + "/command-1-1.lock", "");
-  testsupport::WriteFile(StateFolder() + "/command-1-1.copies", half + std::string(1, '\0'));
+  testsupport::WriteFile(StateFolder() + "/command-1-1.copies",
+                         Stick() + "/.merliva-copy-1-2-" + std::string(1, '\0'));
 
   const CliResult next = RunCli({"genres"});
   EXPECT_EQ(next.status, 0);

@@ -1,6 +1,9 @@
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <utime.h>
+
+#include <algorithm>
 
 #include "MemoryGrid.h"
 #include "MpegBytes.h"
@@ -105,11 +108,10 @@ TEST_F(CopyToStickTest, CopiesCarryTheCellsAndLeaveSourcesAlone) {
   EXPECT_EQ(tag.title, "New title");
   EXPECT_EQ(tag.artist, "Artist");
   EXPECT_EQ(tag.track, 7);
-  // The temporary name: hidden, in the target's folder, gone once renamed.
+  // The temporary names' stem: hidden, in the target's folder; none is left once renamed.
   ASSERT_EQ(temporaries.size(), 1u);
   EXPECT_EQ(temporaries[0].rfind(stick_.Path() + "/" + cmds::kTemporaryCopyPrefix, 0), 0u);
-  struct stat info {};
-  EXPECT_NE(::stat(temporaries[0].c_str(), &info), 0);
+  EXPECT_EQ(testsupport::ReadFile(plan.copies[0].target).size(), copy.size());
 }
 
 TEST_F(CopyToStickTest, AChangedSourceARefusedJournalAndATargetMadeMeanwhileCopyNothing) {
@@ -122,9 +124,9 @@ TEST_F(CopyToStickTest, AChangedSourceARefusedJournalAndATargetMadeMeanwhileCopy
 
   std::vector<std::string> failures;
   cmds::CopySteps steps;
-  steps.beforeTemporary = [](const std::string& path) {
-    return path.find("-2") == path.size() - 2 ? EIO : 0;
-  };
+  // The journal refuses once: the copy at hand fails, the next one asks again.
+  int asked = 0;
+  steps.beforeTemporary = [&asked](const std::string&) { return ++asked == 1 ? EIO : 0; };
   steps.onFailure = [&](const cmds::PlannedCopy& copy, const std::string& reason) {
     failures.push_back(copy.source + ": " + reason);
   };
@@ -138,6 +140,13 @@ TEST_F(CopyToStickTest, AChangedSourceARefusedJournalAndATargetMadeMeanwhileCopy
   struct stat info {};
   EXPECT_NE(::stat(plan.copies[0].target.c_str(), &info), 0);
   EXPECT_NE(::stat(plan.copies[1].target.c_str(), &info), 0);
+  DIR* dir = ::opendir(stick_.Path().c_str());
+  ASSERT_NE(dir, nullptr);
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".", "..", "raced.mp3"}));
 }
 
 }  // namespace

@@ -30,27 +30,31 @@ constexpr const char* kPrefix = ".merliva-copy-";
 TEST(StickRecordsTest, LeftoverCopiesOfDeadCommandsGoAndNothingElse) {
   testsupport::TempDir journal;
   testsupport::TempDir stick;
-  const std::string half = stick.File(std::string(kPrefix) + "1-1");
-  const std::string renamed = stick.File(std::string(kPrefix) + "1-2");  // gone by now
-  const std::string foreign = stick.File("song.mp3");                    // not a temporary name
+  // The stem a killed command listed, the copy it left half written, a copy of another command
+  // and a file whose stem is no temporary name.
+  const std::string stem = stick.File(std::string(kPrefix) + "1-7-");
+  const std::string half = stem + "3";
+  const std::string other = stick.File(std::string(kPrefix) + "1-8-1");
+  const std::string foreign = stick.File("song.mp3");
   InAKilledProcess([&] {
     auto* copies = new journal::TemporaryCopies(journal.Path());  // never closed
-    copies->Add(half);
-    copies->Add(renamed);
-    copies->Add(foreign);
+    copies->Add(stem);
+    copies->Add(stick.File("song"));
   });
   testsupport::WriteFile(half, "half a copy");
+  testsupport::WriteFile(other, "being written by another command");
   testsupport::WriteFile(foreign, "a real file");
 
   // A running command's list is left alone.
   journal::TemporaryCopies running(journal.Path());
   ASSERT_TRUE(running.Error().empty()) << running.Error();
-  const std::string live = stick.File(std::string(kPrefix) + "2-1");
-  ASSERT_EQ(running.Add(live), 0);
+  const std::string live = stick.File(std::string(kPrefix) + "2-9-1");
+  ASSERT_EQ(running.Add(stick.File(std::string(kPrefix) + "2-9-")), 0);
   testsupport::WriteFile(live, "being written");
 
   EXPECT_EQ(journal::RemoveLeftoverCopies(journal.Path(), kPrefix), std::vector<std::string>{half});
   EXPECT_FALSE(Exists(half));
+  EXPECT_TRUE(Exists(other));
   EXPECT_TRUE(Exists(foreign));
   EXPECT_TRUE(Exists(live));
   // The dead list went with its lock: nothing is found twice.

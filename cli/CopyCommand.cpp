@@ -115,7 +115,7 @@ int Copy(const CopyOptions& options, journal::Installation& journal) {
   if (options.number) {
     // The folders decide the numbers, and the numbers may decide the names.
     refused = NumberRows(grid, plan, reporter);
-    plan = cmds::PlanCopies(grid, rule);
+    plan = cmds::PlanCopies(grid, rule, {}, &plan);
   }
   for (cmds::PlannedCopy& copy : plan.copies) {
     if (refused.count(copy.row) != 0) {

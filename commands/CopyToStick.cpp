@@ -185,9 +185,6 @@ std::string CheckCopy(int source, const PlannedCopy& copy) {
   if (in.Get() < 0) return Failed("cannot read the copy back", errno);
   // What is cached was written by us: drop it, so that the volume's bytes are read.
   ::posix_fadvise(in.Get(), 0, 0, POSIX_FADV_DONTNEED);
-  struct stat info {};
-  if (::fstat(in.Get(), &info) != 0) return Failed("cannot read the copy back", errno);
-  if (info.st_size != copy.CopySize()) return "the copy read back has another size";
   std::vector<char> expected(kChunk);
   std::vector<char> got(kChunk);
   for (std::int64_t done = 0; done < copy.CopySize();) {
@@ -212,6 +209,9 @@ std::string CheckCopy(int source, const PlannedCopy& copy) {
     }
     done += static_cast<std::int64_t>(count);
   }
+  // Nothing more behind it.
+  char extra = 0;
+  if (::pread(in.Get(), &extra, 1, copy.CopySize()) != 0) return "the copy read back is longer";
   return {};
 }
 
@@ -225,6 +225,11 @@ void SyncFolder(const std::string& folder) {
 // since on FUSE every call is a round trip to the daemon.
 class Copier {
  public:
+  ~Copier() {
+    if (!lastFolder_.empty()) SyncFolder(lastFolder_);
+  }
+  Copier(const Copier&) = delete;
+  Copier& operator=(const Copier&) = delete;
   Copier(const std::string& destination, const CopySteps& steps)
       : destination_(destination), steps_(steps), calls_(mpeg::platform::PosixRenameCalls()) {
     // Once refused, a call is not tried again: FAT through FUSE has neither.
@@ -280,7 +285,10 @@ class Copier {
       ::unlink(temporary.c_str());
       return reason;
     }
-    SyncFolder(folder);
+    // A rename lost to a pulled stick leaves a temporary name, which the journal removes: the
+    // folder is synced once, when the copies move on to another one or end.
+    if (!lastFolder_.empty() && lastFolder_ != folder) SyncFolder(lastFolder_);
+    lastFolder_ = folder;
     reason = CheckCopy(source.Get(), copy);
     if (!reason.empty()) {
       ::unlink(copy.target.c_str());
@@ -311,7 +319,17 @@ class Copier {
   int number_ = 0;
   std::set<std::string> made_;
   std::set<std::string> recorded_;
+  std::string lastFolder_;
 };
+
+// Whether an earlier plan found the same target free: on FUSE each look is a round trip.
+bool FreeEarlier(const CopyPlan* earlier, const PlannedCopy& copy) {
+  const auto index = static_cast<std::size_t>(copy.row - 1);
+  if (earlier == nullptr || index >= earlier->copies.size()) return false;
+  const PlannedCopy& before = earlier->copies[index];
+  return before.row == copy.row && before.outcome == CopyOutcome::kCopy &&
+         before.target == copy.target;
+}
 
 }  // namespace
 
@@ -338,7 +356,8 @@ RowTexts CopyRowFromRecord(const std::string& path, const mpeg::TMPEGAudio& audi
   return row;
 }
 
-CopyPlan PlanCopies(const TagGrid& grid, const CopyRule& rule, const Progress& progress) {
+CopyPlan PlanCopies(const TagGrid& grid, const CopyRule& rule, const Progress& progress,
+                    const CopyPlan* earlier) {
   CopyPlan plan;
   const std::string destination = WithoutTrailingSlash(rule.destination);
   plan.destination = destination;
@@ -418,7 +437,7 @@ CopyPlan PlanCopies(const TagGrid& grid, const CopyRule& rule, const Progress& p
       if (taken.count(key) != 0) {
         copy.outcome = CopyOutcome::kTaken;
         copy.reason = "an earlier file is copied to " + Quoted(copy.target) + "; not copied";
-      } else if (Exists(copy.target)) {
+      } else if (!FreeEarlier(earlier, copy) && Exists(copy.target)) {
         copy.outcome = CopyOutcome::kTaken;
         copy.reason = Quoted(copy.target) + " already exists; not copied";
       } else {

@@ -68,8 +68,10 @@ void StartEmptyTag(mpeg::TMPEGAudio& audio);
 RowTexts CopyRowFromRecord(const std::string& path, const mpeg::TMPEGAudio& audio);
 
 // What CopyFiles would do with the rows: each file analysed once, its target named from the
-// cells laid over its tag, as the copy's tag will be.
-CopyPlan PlanCopies(const TagGrid& grid, const CopyRule& rule, const Progress& progress = {});
+// cells laid over its tag, as the copy's tag will be. A target that `earlier` (a plan of the
+// same rows a moment before) found free is not looked for again.
+CopyPlan PlanCopies(const TagGrid& grid, const CopyRule& rule, const Progress& progress = {},
+                    const CopyPlan* earlier = nullptr);
 
 struct CopySteps {
   // Told, before the first temporary copy in a folder is made, the path every temporary name of

@@ -2,21 +2,12 @@
 
 #include <cerrno>
 
+#include "commands/CopyToStick.h"
 #include "mpegmodel/IoError.h"
 
 namespace cli {
 
 namespace {
-
-void StartEmptyTag(mpeg::TMPEGAudio& audio) {
-  audio.SetTitle("");
-  audio.SetArtist("");
-  audio.SetAlbum("");
-  audio.SetYear("");
-  audio.SetComment("");
-  audio.SetGenreNr(mpeg::kNoGenre);
-  audio.SetTrack(0);
-}
 
 // Result of SaveTag or StripTag as a reason.
 template <typename Operation>
@@ -35,7 +26,7 @@ std::string RunTagOperation(AudioFile& file, Operation operation) {
 }  // namespace
 
 void ApplyEdit(mpeg::TMPEGAudio& audio, const LatinEdit& edit) {
-  if (!audio.HasTag()) StartEmptyTag(audio);
+  if (!audio.HasTag()) cmds::StartEmptyTag(audio);
   if (edit.title) audio.SetTitle(*edit.title);
   if (edit.artist) audio.SetArtist(*edit.artist);
   if (edit.album) audio.SetAlbum(*edit.album);

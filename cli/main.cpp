@@ -10,6 +10,7 @@
 #include "cli/GenreArgument.h"
 #include "cli/JournalCommands.h"
 #include "cli/Reporter.h"
+#include "cli/StickCommands.h"
 #include "cli/StopSignals.h"
 #include "cli/Subcommands.h"
 #include "mpegmodel/Locale.h"
@@ -167,6 +168,10 @@ int Run(int argc, char** argv, journal::Installation& journal) {
   cli::ExportOptions exportList;
   CLI::App* exportCmd = cli::AddExportCommand(app, exportList);
   CLI::App* macrosCmd = cli::AddMacrosCommand(app);
+  cli::CopyOptions copy;
+  CLI::App* copyCmd = cli::AddCopyCommand(app, copy);
+  cli::OrderOptions order;
+  CLI::App* orderCmd = cli::AddOrderCommand(app, order);
   CLI::App* historyCmd = app.add_subcommand(
       "history", "List the recent commands that changed files: id, start, name, files, state");
   cli::UndoOptions undo;
@@ -181,7 +186,8 @@ int Run(int argc, char** argv, journal::Installation& journal) {
       {showCmd, &show.files},     {setCmd, &set.files},       {stripCmd, &stripFiles},
       {deduceCmd, &deduce.files}, {renameCmd, &rename.files}, {exportCmd, &exportList.files},
       {syncCmd, &sync.files},     {numberCmd, &number.files}, {macrosCmd, nullptr},
-      {genresCmd, nullptr},       {historyCmd, nullptr},      {undoCmd, nullptr}};
+      {genresCmd, nullptr},       {historyCmd, nullptr},      {undoCmd, nullptr},
+      {copyCmd, &copy.files},     {orderCmd, &order.folders}};
   if (!split.files.empty()) {
     for (const auto& [command, files] : fileLists) {
       if (files != nullptr) command->get_option("FILE")->required(false);
@@ -207,6 +213,7 @@ int Run(int argc, char** argv, journal::Installation& journal) {
 
   // Whatever a command does, it first puts back the files of one that was interrupted.
   cli::RecoverAbandoned(journal);
+  cli::RecoverStickWork(journal);
 
   if (showCmd->parsed()) {
     if (*formatOpt) show.format = formatOpt->as<std::string>();
@@ -254,6 +261,13 @@ int Run(int argc, char** argv, journal::Installation& journal) {
   if (syncCmd->parsed()) {
     if (sync.dryRun) return cli::SyncFromV2(sync);
     return RunWriting(journal, "sync --from-v2", [&] { return cli::SyncFromV2(sync); });
+  }
+  if (copyCmd->parsed()) {
+    if (copy.dryRun) return cli::Copy(copy, journal);
+    return RunWriting(journal, "copy", [&] { return cli::Copy(copy, journal); });
+  }
+  if (orderCmd->parsed()) {
+    return RunWriting(journal, "order", [&] { return cli::Order(order, journal); });
   }
   if (genresCmd->parsed()) return cli::Genres();
   if (exportCmd->parsed()) return cli::Export(exportList);

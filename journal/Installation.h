@@ -38,6 +38,8 @@ class Installation {
   void OnFailure(JournalingFileSystem::FailureHandler handler) {
     if (files_) files_->SetFailureHandler(std::move(handler));
   }
+  // The folder the journal lives in.
+  const std::string& Folder() const { return folder_; }
   // The file system beneath the journal, for recovery and undo.
   mpeg::platform::FileSystem& Inner() { return inner_; }
 

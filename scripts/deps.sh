@@ -14,11 +14,13 @@ run_packages=(
 )
 
 # Building and running the tests on top of that (./test): GoogleTest, clang's libFuzzer, the
-# AppStream checker for the metainfo test, a JSON parser for the command line's output.
+# AppStream checker for the metainfo test, a JSON parser for the command line's output, and
+# FAT/exFAT images mounted through FUSE for the stick tests, read back by fatsort.
 test_packages=(
   clang clang-format libclang-rt-14-dev
   libgtest-dev libgmock-dev nlohmann-json3-dev
   appstream
+  fusefat exfat-fuse dosfstools exfatprogs fatsort
 )
 
 # Benchmarks (TagLib is what they compare with).

@@ -19,6 +19,11 @@ void AddCommonFlags(CLI::App& command, CommonOptions& common) {
                    "Say nothing on stderr but failures: no notes, warnings or progress");
 }
 
+void AddPreserveTimes(CLI::App& command, CommonOptions& common) {
+  command.add_flag("--preserve-times", common.preserveTimes,
+                   "Keep each file's modification time as it was before the tag was written");
+}
+
 void ExpandFolders(std::vector<std::string>& files) {
   std::vector<std::string> expanded;
   expanded.reserve(files.size());

@@ -160,10 +160,12 @@ int Run(int argc, char** argv, journal::Installation& journal) {
   setCmd->add_flag("--strict", set.strict,
                    "Refuse (exit 2, nothing written) a value that fitting would change or cut");
   cli::AddFileArguments(*setCmd, set.files, common);
+  cli::AddPreserveTimes(*setCmd, common);
 
   std::vector<std::string> stripFiles;
   CLI::App* stripCmd = app.add_subcommand("strip", "Remove the tag");
   cli::AddFileArguments(*stripCmd, stripFiles, common);
+  cli::AddPreserveTimes(*stripCmd, common);
 
   cli::DeduceOptions deduce;
   CLI::App* deduceCmd = app.add_subcommand(
@@ -175,6 +177,7 @@ int Run(int argc, char** argv, journal::Installation& journal) {
   deduceCmd->add_flag("--all", deduce.all, "Every file, not only those without a tag");
   deduceCmd->add_flag("--write", deduce.write, "Also write them into the tags");
   cli::AddFileArguments(*deduceCmd, deduce.files, common);
+  cli::AddPreserveTimes(*deduceCmd, common);
 
   cli::RenameOptions rename;
   CLI::App* renameCmd = app.add_subcommand(
@@ -197,6 +200,7 @@ int Run(int argc, char** argv, journal::Installation& journal) {
   syncCmd->add_flag("--dry-run", sync.dryRun,
                     "Print the fields each tag would get ([fitted], [cut]) and write nothing");
   cli::AddFileArguments(*syncCmd, sync.files, common);
+  cli::AddPreserveTimes(*syncCmd, common);
   cli::NumberOptions number;
   CLI::App* numberCmd = app.add_subcommand(
       "number", "Write track numbers in the order of the files: start, start + 1, ...");
@@ -205,6 +209,7 @@ int Run(int argc, char** argv, journal::Installation& journal) {
   numberCmd->add_flag("--per-folder", number.perFolder,
                       "Count apart in each folder, each from the start");
   cli::AddFileArguments(*numberCmd, number.files, common);
+  cli::AddPreserveTimes(*numberCmd, common);
 
   CLI::App* genresCmd = app.add_subcommand("genres", "Print the genre list: code and name");
 
@@ -252,6 +257,7 @@ int Run(int argc, char** argv, journal::Installation& journal) {
     if (command->parsed() && files != nullptr && common.recursive) cli::ExpandFolders(*files);
   }
   cli::SetQuiet(common.quiet);
+  journal.KeepModificationTimes(common.preserveTimes);
   if (*formatOpt) show.format = formatOpt->as<std::string>();
   if (*deducePatternOpt) deduce.pattern = deducePatternOpt->as<std::string>();
   if (*renamePatternOpt) rename.pattern = renamePatternOpt->as<std::string>();

@@ -38,6 +38,11 @@ class Installation {
   void OnFailure(JournalingFileSystem::FailureHandler handler) {
     if (files_) files_->SetFailureHandler(std::move(handler));
   }
+  // Files changed from now on keep their modification time (--preserve-times). Without the
+  // journal (switched off) times are not kept.
+  void KeepModificationTimes(bool keep) {
+    if (files_) files_->KeepModificationTimes(keep);
+  }
   // The file system beneath the journal, for recovery and undo.
   mpeg::platform::FileSystem& Inner() { return inner_; }
 

@@ -151,6 +151,39 @@ TEST_F(OptionsTest, QuietLeavesOnlyFailuresOnStderr) {
   EXPECT_EQ(deduced.err, "");
 }
 
+TEST_F(OptionsTest, PreserveTimesKeepsTheModificationTimeOfEveryWritingCommand) {
+  const struct timespec old[2] = {{0, UTIME_OMIT}, {1000000000, 123456789}};
+  const auto modified = [](const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return std::make_pair(static_cast<long long>(info.st_mtim.tv_sec), info.st_mtim.tv_nsec);
+  };
+  const std::vector<std::vector<std::string>> commands{
+      {"set", "-t", "Kept"}, {"strip"}, {"number"}, {"deduce", "--all", "--write"}};
+  for (const auto& command : commands) {
+    const std::string path = Copy(kTagged, "Artist - Title.mp3");
+    const std::string before = Read(path);
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+
+    std::vector<std::string> args = command;
+    args.push_back("--preserve-times");
+    args.push_back(path);
+    const CliResult r = RunCli(args);
+
+    EXPECT_EQ(r.status, 0) << command.front() << ": " << r.err;
+    EXPECT_NE(Read(path), before) << command.front() << " wrote nothing";
+    EXPECT_EQ(modified(path), std::make_pair(1000000000LL, 123456789L)) << command.front();
+  }
+
+  // Undo still knows the file as the command left it; without the option the time moves.
+  const CliResult undone = RunCli({"undo"});
+  EXPECT_EQ(undone.status, 0) << undone.out << undone.err;
+  const std::string path = Copy(kTagged, "b.mp3");
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+  ASSERT_EQ(RunCli({"set", "-t", "Moved", path}).status, 0);
+  EXPECT_NE(modified(path), std::make_pair(1000000000LL, 123456789L));
+}
+
 TEST_F(OptionsTest, UsageErrorsNameTheBadWord) {
   const std::string path = Copy(kTagged, "a.mp3");
   const struct {

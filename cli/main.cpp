@@ -125,8 +125,9 @@ int Run(int argc, char** argv, journal::Installation& journal) {
       "Exit status: 0 when every file succeeded, 1 when some failed (one line each on stderr:\n"
       "\"merlivaid3-cli: PATH: reason\"), 2 for a usage error. A file without MPEG audio is\n"
       "shown by show and deduce, and counts as failed; no command writes to it or renames it.\n"
-      "Texts are UTF-8; tags hold Latin-1: set fits a value into its field (other scripts\n"
-      "transliterated, long values cut at a word) and says so; --strict refuses it instead.");
+      "Texts are read in the locale's character set and printed as UTF-8; tags hold Latin-1:\n"
+      "set fits a value into its field (other scripts transliterated, long values cut at a\n"
+      "word) and says so; --strict refuses it instead. Every word after -- is a file.");
 
   // -r and --quiet, shared by every command that takes files; one command runs.
   cli::CommonOptions common;

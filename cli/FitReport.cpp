@@ -12,7 +12,7 @@ std::string StoredAs(const textfit::Fitted& fitted) {
 }
 
 void FitReport::Report(const std::string& field, const textfit::Fitted& fitted) {
-  if (!fitted.Altered()) return;
+  if (!fitted.Altered() || Quiet()) return;
   const std::string line = field + " stored as " + StoredAs(fitted);
   if (!reported_.insert(line).second) return;
   std::cout.flush();

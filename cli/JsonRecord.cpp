@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <string_view>
@@ -104,6 +105,12 @@ class JsonLine {
     constexpr std::size_t kLongest = 20;  // "-9223372036854775808"
     char* at = Reserve(kLongest);
     Wrote(std::to_chars(at, at + kLongest, value).ptr);
+  }
+  // Text that needs no escaping.
+  void Ascii(std::string_view text) {
+    Put('"');
+    Put(text);
+    Put('"');
   }
   void Bool(bool value) { Put(value ? "true" : "false"); }
   void Null() { Put("null"); }
@@ -263,6 +270,24 @@ void Id3v2Object(JsonLine& json, const std::optional<id3v2::TextFields>& v2) {
   json.EndObject();
 }
 
+std::string Base64(std::string_view bytes) {
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
+    std::uint32_t group = 0;
+    for (std::size_t k = 0; k < 3; ++k) {
+      group = (group << 8) | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+      out += k <= n ? kDigits[(group >> (18 - 6 * k)) & 0x3F] : '=';
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string_view JsonRecordWriter::ModifiedText(std::int64_t seconds) {
@@ -300,6 +325,10 @@ const std::string& JsonRecordWriter::Line(const mpeg::TMPEGAudio& audio,
   json.Key("Padding").Bool(d.Padding);
   json.Key("FrameLength").Number(d.FrameLength);
   json.Key("FileName").String(d.FileName);
+  // U+FFFD in FileName loses bytes: the name as it is, for a script to reach the file.
+  if (mpeg::FirstMalformedUtf8(d.FileName) != std::string_view::npos) {
+    json.Key("FileNameBytes").Ascii(Base64(d.FileName));
+  }
   json.Key("FileDate").Number(d.FileDate);
   json.Key("VolumeLabel").String(d.VolumeLabel.str());
   json.Key("FirstFramePos").Number(audio.FirstFramePos());

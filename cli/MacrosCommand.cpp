@@ -26,7 +26,8 @@ constexpr const char* kItemSyntax =
     "  %65%      the character of that decimal code (here \"A\")\n"
     "Examples: %T%  title in 30 characters; %T,T%  title as is; %TR,R,2,0%  track as 07;\n"
     "  %A,T,,,U%  artist in upper case; %N,R,4%  number in the list, right-aligned in 4.\n"
-    "Record macros describe one file; list macros (kind \"list\") have a value only in export.\n";
+    "Record macros describe one file; list macros (kind \"list\") have a value only in export.\n"
+    "Descriptions are the catalogue's own words: SRK gives kHz and BR kbit/s, not kilobytes.\n";
 
 const char* KindName(mpeg::TMacroKind kind) {
   switch (kind) {

@@ -17,11 +17,13 @@ constexpr std::size_t kProgressThreshold = 300;
 // Redrawing for every file would cost more than the work on a small file.
 constexpr std::size_t kProgressStep = 64;
 
+bool quiet = false;
+
 }  // namespace
 
 Reporter::Reporter(std::size_t fileCount)
     : fileCount_(fileCount),
-      showProgress_(fileCount > kProgressThreshold && isatty(STDERR_FILENO) == 1),
+      showProgress_(fileCount > kProgressThreshold && !quiet && isatty(STDERR_FILENO) == 1),
       stdoutIsTerminal_(isatty(STDOUT_FILENO) == 1) {}
 
 Reporter::~Reporter() {
@@ -42,9 +44,10 @@ void Reporter::Line(const std::string& text) {
 }
 
 void Reporter::Note(const std::string& text) {
+  if (quiet) return;
   ClearProgress();
   std::cout.flush();
-  std::cerr << text << '\n';
+  std::cerr << kProgramName << ": " << text << '\n';
 }
 
 void Reporter::FileDone() {
@@ -71,6 +74,14 @@ void Reporter::ClearProgress() {
   std::fputs("\r\x1b[K", stderr);
   std::fflush(stderr);
   progressShown_ = false;
+}
+
+void SetQuiet(bool on) {
+  quiet = on;
+}
+
+bool Quiet() {
+  return quiet;
 }
 
 void UsageError(const std::string& message) {

@@ -21,7 +21,7 @@ class Reporter {
 
   // `path` is shown with its control characters escaped.
   void Fail(const std::string& path, const std::string& reason);
-  // A line on stderr that does not fail the run: "text", as given.
+  // A line on stderr that does not fail the run: "merlivaid3-cli: text", text as given.
   void Note(const std::string& text);
   // A line of output on stdout; on a terminal the progress line goes first.
   void Line(const std::string& text);
@@ -43,6 +43,10 @@ class Reporter {
   bool progressShown_ = false;
   bool stopped_ = false;
 };
+
+// With --quiet: stderr tells failures only, no notes, warnings or progress.
+void SetQuiet(bool quiet);
+bool Quiet();
 
 // A usage error outside CLI11's own parsing: message on stderr, caller exits with kExitUsage.
 void UsageError(const std::string& message);

@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <iostream>
+#include <optional>
+#include <vector>
 
 #include "cli/AudioFile.h"
 #include "cli/Commands.h"
@@ -34,16 +37,51 @@ bool CheckFormat(const mpeg::TMacroTemplate& tmpl) {
                " is not closed (write %% for a percent sign)");
     return false;
   }
-  if (!check.UnknownNames.empty()) {
+  if (!check.UnknownNames.empty() && !Quiet()) {
     std::cerr << kProgramName << ": warning: --format: no macro is called "
               << NameList(check.UnknownNames) << " (see the command macros); shown as written\n";
   }
-  if (!check.ListNames.empty()) {
+  if (!check.ListNames.empty() && !Quiet()) {
     std::cerr << kProgramName << ": warning: --format: " << NameList(check.ListNames)
               << ": list macros, which have a value only in export; shown as written\n";
   }
   return true;
 }
+
+// The template read once, item by item: what a tag or a name gives is escaped whole, line breaks
+// and tabs included, so that a value can neither split the file's line nor add a column; the
+// line breaks and tabs the template itself asks for (its text, %NL%, %TB%, %nnn%) stay.
+class ShownTemplate {
+ public:
+  explicit ShownTemplate(const mpeg::TMacroTemplate& tmpl) {
+    for (const mpeg::TMacroTemplate::Piece& piece : tmpl.Pieces()) {
+      Part part{piece.Literal, std::nullopt, piece.Item.Special};
+      if (piece.HasItem) part.item.emplace("%" + piece.Item.Inner + "%", tmpl.Registry());
+      parts_.push_back(std::move(part));
+    }
+  }
+
+  void ExpandInto(std::string& line, const mpeg::TMPEGAudio& record) const {
+    for (const Part& part : parts_) {
+      line += part.literal;
+      if (!part.item) continue;
+      value_.clear();
+      part.item->ExpandInto(value_, &record, nullptr);
+      // A year's zero bytes are padding: a blank, as the whole line gives them.
+      std::replace(value_.begin(), value_.end(), '\0', ' ');
+      line += part.layout ? value_ : EscapeControls(value_);
+    }
+  }
+
+ private:
+  struct Part {
+    std::string literal;
+    std::optional<mpeg::TMacroTemplate> item;
+    bool layout = false;
+  };
+  std::vector<Part> parts_;
+  mutable std::string value_;
+};
 
 }  // namespace
 
@@ -58,6 +96,7 @@ int Show(const ShowOptions& options) {
   // Read once, expanded for every file.
   const mpeg::TMacroTemplate tmpl(options.format.value_or(kDefaultTemplate));
   if (options.format && !CheckFormat(tmpl)) return kExitUsage;
+  const ShownTemplate shown(tmpl);
 
   Reporter reporter(options.files.size());
   cmds::ReadAhead readAhead(options.files);
@@ -74,7 +113,7 @@ int Show(const ShowOptions& options) {
         reporter.Line(json.Line(audio, id3v2::ReadRecord(audio)));
       } else {
         line.clear();
-        tmpl.ExpandInto(line, &file.Record(), nullptr);
+        shown.ExpandInto(line, file.Record());
         reporter.Line(ToTerminalUtf8(line));
       }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,7 +10,12 @@ namespace cli {
 // `field` names the text in the error, e.g. "template".
 std::string NotUtf8(std::string_view text, std::string_view field);
 
-// A Latin-1 text (a tag's) for the terminal, as ToTerminalUtf8 once converted.
+// A word of the command line as UTF-8: the locale's charset (nl_langinfo(CODESET)) decoded.
+// UTF-8 and plain ASCII locales pass the bytes on as they are. No value when the word is not
+// text in that charset. Call after setlocale.
+std::optional<std::string> FromLocale(const std::string& word);
+
+// A Latin-1 text (a tag's) for the terminal, as EscapeControls once converted.
 std::string ToTerminal(std::string_view latin1);
 
 // A UTF-8 text (macro output) for the terminal. A zero byte becomes a blank: it has no place in
@@ -17,9 +23,9 @@ std::string ToTerminal(std::string_view latin1);
 // breaks a template may ask for.
 std::string ToTerminalUtf8(std::string_view utf8);
 
-// A UTF-8 text (a file name, a tag text) that can neither start a line nor drive a terminal:
-// control characters but the tab, C1 controls included, written as \n, \r or \xHH; with
-// `keepLineBreaks`, \n and \r stay as they are.
+// A UTF-8 text (a file name, a tag text) that can neither start a line, nor add a column to
+// tab-separated output, nor drive a terminal: control characters, C1 controls included,
+// written as \n, \r, \t or \xHH; with `keepLineBreaks`, \n, \r and the tab stay as they are.
 std::string EscapeControls(std::string_view utf8, bool keepLineBreaks = false);
 
 }  // namespace cli

@@ -27,14 +27,19 @@ int Undo(journal::Installation& journal, const UndoOptions& options) {
   }
   Reporter reporter(0);
   int reverted = 0;
+  int left = 0;
   for (const journal::FileOutcome& file : store->Undo(command->id, journal.Inner())) {
     if (file.reverted) {
       ++reverted;
     } else {
+      ++left;
       reporter.Fail(file.path, file.reason);
     }
   }
-  std::cout << "undone: " << Describe(*command) << ", " << reverted << " put back\n";
+  std::cout << "undone: " << Describe(*command) << ", " << reverted << " put back";
+  // The exit status then says 1: the line says why.
+  if (left > 0) std::cout << ", " << left << " not (see the lines above; exit status 1)";
+  std::cout << '\n';
   return reporter.ExitStatus();
 }
 

@@ -2,17 +2,20 @@
 #include <clocale>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/CodePageOption.h"
 #include "cli/Commands.h"
+#include "cli/FileArguments.h"
 #include "cli/GenreArgument.h"
 #include "cli/JournalCommands.h"
 #include "cli/Reporter.h"
 #include "cli/StickCommands.h"
 #include "cli/StopSignals.h"
 #include "cli/Subcommands.h"
+#include "cli/TagText.h"
 #include "mpegmodel/Locale.h"
 #include "mpegmodel/MpegModel.h"
 
@@ -41,10 +44,36 @@ SplitArguments Split(int argc, char** argv) {
 
 // One line naming the bad word; CLI11 says "A subcommand is required" for any first word it
 // does not know.
+// The first word given to `command` that looks like an option it does not have: CLI11 would
+// blame a missing FILE instead ("show -x.mp3"). Empty when there is none.
+std::string UnknownOption(const CLI::App& command, const std::vector<std::string>& words) {
+  bool inCommand = false;
+  for (const std::string& word : words) {
+    if (!inCommand) {
+      inCommand = word == command.get_name();
+      continue;
+    }
+    if (word.size() < 2 || word[0] != '-') continue;
+    // "--name=value" by its name; "-rq" by its first letter, as CLI11 reads it.
+    const std::string name = word[1] == '-' ? word.substr(0, word.find('=')) : word.substr(0, 2);
+    if (command.get_option_no_throw(name) == nullptr && name != "--help" && name != "-h") {
+      return word;
+    }
+  }
+  return {};
+}
+
 void ReportParseError(const CLI::ParseError& e, const std::vector<std::string>& words,
-                      bool subcommandGiven) {
+                      const CLI::App& app) {
   std::string message = e.what();
-  if (!subcommandGiven && !words.empty()) {
+  const std::vector<CLI::App*> given = app.get_subcommands();
+  if (!given.empty()) {
+    const std::string unknown = UnknownOption(*given.front(), words);
+    if (!unknown.empty()) {
+      message = given.front()->get_name() + ": unknown option \"" + cli::EscapeControls(unknown) +
+                "\" (a file whose name starts with \"-\" goes after \"--\")";
+    }
+  } else if (!words.empty()) {
     const std::string& first = words.front();
     if (first.rfind('-', 0) == 0) {
       message = "unknown option \"" + first + "\"";
@@ -53,6 +82,18 @@ void ReportParseError(const CLI::ParseError& e, const std::vector<std::string>& 
     }
   }
   cli::UsageError(message + " (see --help)");
+}
+
+// A text option's value as UTF-8; a usage error when it is not text in the locale's charset.
+bool DecodeArgument(const char* option, std::string& text) {
+  std::optional<std::string> utf8 = cli::FromLocale(text);
+  if (!utf8) {
+    cli::UsageError(std::string(option) + ": \"" + cli::EscapeControls(text) +
+                    "\" is not text in the locale's character set");
+    return false;
+  }
+  text = std::move(*utf8);
+  return true;
 }
 
 // Runs a command that changes files: one entry of the journal, stopped between two files by
@@ -86,8 +127,12 @@ int Run(int argc, char** argv, journal::Installation& journal) {
       "Exit status: 0 when every file succeeded, 1 when some failed (one line each on stderr:\n"
       "\"merlivaid3-cli: PATH: reason\"), 2 for a usage error. A file without MPEG audio is\n"
       "shown by show and deduce, and counts as failed; no command writes to it or renames it.\n"
-      "Texts are UTF-8; tags hold Latin-1: set fits a value into its field (other scripts\n"
-      "transliterated, long values cut at a word) and says so; --strict refuses it instead.");
+      "Texts are read in the locale's character set and printed as UTF-8; tags hold Latin-1:\n"
+      "set fits a value into its field (other scripts transliterated, long values cut at a\n"
+      "word) and says so; --strict refuses it instead. Every word after -- is a file.");
+
+  // -r and --quiet, shared by every command that takes files; one command runs.
+  cli::CommonOptions common;
 
   cli::ShowOptions show;
   CLI::App* showCmd = app.add_subcommand(
@@ -97,30 +142,33 @@ int Run(int argc, char** argv, journal::Installation& journal) {
   CLI::Option* jsonOpt =
       showCmd->add_flag("--json", show.json, "One JSON object per line with every field");
   formatOpt->excludes(jsonOpt);
-  showCmd->add_option("FILE", show.files, "MPEG audio files")->required();
+  cli::AddFileArguments(*showCmd, show.files, common);
 
   cli::SetOptions set;
   std::string title, artist, album, year, comment, genre;
   int track = 0;
   CLI::App* setCmd = app.add_subcommand(
       "set", "Change the named fields and save the tag; the others stay as the file has them");
-  CLI::Option* titleOpt = setCmd->add_option("--title", title, "Title (fitted into 30 bytes)");
-  CLI::Option* artistOpt = setCmd->add_option("--artist", artist, "Artist (fitted into 30 bytes)");
-  CLI::Option* albumOpt = setCmd->add_option("--album", album, "Album (fitted into 30 bytes)");
-  CLI::Option* yearOpt = setCmd->add_option("--year", year, "Year (fitted into 4 bytes)");
-  CLI::Option* commentOpt =
-      setCmd->add_option("--comment", comment, "Comment (fitted into 30 bytes, 28 beside a track)");
-  CLI::Option* genreOpt =
-      setCmd->add_option("--genre", genre, "Genre: a name of the list (exact), or a code 0-255");
+  CLI::Option* titleOpt = setCmd->add_option("-t,--title", title, "Title (fitted into 30 bytes)");
+  CLI::Option* artistOpt =
+      setCmd->add_option("-a,--artist", artist, "Artist (fitted into 30 bytes)");
+  CLI::Option* albumOpt = setCmd->add_option("-A,--album", album, "Album (fitted into 30 bytes)");
+  CLI::Option* yearOpt = setCmd->add_option("-y,--year", year, "Year (fitted into 4 bytes)");
+  CLI::Option* commentOpt = setCmd->add_option("-c,--comment", comment,
+                                               "Comment (fitted into 30 bytes, 28 beside a track)");
+  CLI::Option* genreOpt = setCmd->add_option(
+      "-g,--genre", genre, "Genre: a name of the list (any case and accents), or a code 0-255");
   CLI::Option* trackOpt =
-      setCmd->add_option("--track", track, "Track number 0-255")->check(CLI::Range(0, 255));
+      setCmd->add_option("-T,--track", track, "Track number 0-255")->check(CLI::Range(0, 255));
   setCmd->add_flag("--strict", set.strict,
                    "Refuse (exit 2, nothing written) a value that fitting would change or cut");
-  setCmd->add_option("FILE", set.files, "MPEG audio files")->required();
+  cli::AddFileArguments(*setCmd, set.files, common);
+  cli::AddPreserveTimes(*setCmd, common);
 
   std::vector<std::string> stripFiles;
   CLI::App* stripCmd = app.add_subcommand("strip", "Remove the tag");
-  stripCmd->add_option("FILE", stripFiles, "MPEG audio files")->required();
+  cli::AddFileArguments(*stripCmd, stripFiles, common);
+  cli::AddPreserveTimes(*stripCmd, common);
 
   cli::DeduceOptions deduce;
   CLI::App* deduceCmd = app.add_subcommand(
@@ -131,7 +179,8 @@ int Run(int argc, char** argv, journal::Installation& journal) {
       "%CMNT%; default \"%A% - %T%\")");
   deduceCmd->add_flag("--all", deduce.all, "Every file, not only those without a tag");
   deduceCmd->add_flag("--write", deduce.write, "Also write them into the tags");
-  deduceCmd->add_option("FILE", deduce.files, "MPEG audio files")->required();
+  cli::AddFileArguments(*deduceCmd, deduce.files, common);
+  cli::AddPreserveTimes(*deduceCmd, common);
 
   cli::RenameOptions rename;
   CLI::App* renameCmd = app.add_subcommand(
@@ -143,7 +192,7 @@ int Run(int argc, char** argv, journal::Installation& journal) {
   renameCmd->add_flag("--portable", rename.portable,
                       "Names that FAT, exFAT and NTFS accept (USB sticks, car stereos)");
   renameCmd->add_flag("--dry-run", rename.dryRun, "Print old -> new and change nothing");
-  renameCmd->add_option("FILE", rename.files, "MPEG audio files")->required();
+  cli::AddFileArguments(*renameCmd, rename.files, common);
 
   cli::SyncOptions sync;
   bool fromV2 = false;
@@ -153,7 +202,8 @@ int Run(int argc, char** argv, journal::Installation& journal) {
       ->required();
   syncCmd->add_flag("--dry-run", sync.dryRun,
                     "Print the fields each tag would get ([fitted], [cut]) and write nothing");
-  syncCmd->add_option("FILE", sync.files, "MPEG audio files")->required();
+  cli::AddFileArguments(*syncCmd, sync.files, common);
+  cli::AddPreserveTimes(*syncCmd, common);
   cli::NumberOptions number;
   CLI::App* numberCmd = app.add_subcommand(
       "number", "Write track numbers in the order of the files: start, start + 1, ...");
@@ -161,12 +211,14 @@ int Run(int argc, char** argv, journal::Installation& journal) {
       ->check(CLI::Range(1, 255));
   numberCmd->add_flag("--per-folder", number.perFolder,
                       "Count apart in each folder, each from the start");
-  numberCmd->add_option("FILE", number.files, "MPEG audio files")->required();
+  cli::AddFileArguments(*numberCmd, number.files, common);
+  cli::AddPreserveTimes(*numberCmd, common);
 
   CLI::App* genresCmd = app.add_subcommand("genres", "Print the genre list: code and name");
 
   cli::ExportOptions exportList;
   CLI::App* exportCmd = cli::AddExportCommand(app, exportList);
+  cli::AddCommonFlags(*exportCmd, common);
   CLI::App* macrosCmd = cli::AddMacrosCommand(app);
   cli::CopyOptions copy;
   CLI::App* copyCmd = cli::AddCopyCommand(app, copy);
@@ -199,7 +251,7 @@ int Run(int argc, char** argv, journal::Installation& journal) {
     app.parse(reversed);
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
-    ReportParseError(e, split.words, !app.get_subcommands().empty());
+    ReportParseError(e, split.words, app);
     return cli::kExitUsage;
   }
   for (const auto& [command, files] : fileLists) {
@@ -210,13 +262,35 @@ int Run(int argc, char** argv, journal::Installation& journal) {
     }
     files->insert(files->end(), split.files.begin(), split.files.end());
   }
+  for (const auto& [command, files] : fileLists) {
+    if (command->parsed() && files != nullptr && common.recursive) cli::ExpandFolders(*files);
+  }
+  cli::SetQuiet(common.quiet);
+  journal.KeepModificationTimes(common.preserveTimes);
+  if (*formatOpt) show.format = formatOpt->as<std::string>();
+  if (*deducePatternOpt) deduce.pattern = deducePatternOpt->as<std::string>();
+  if (*renamePatternOpt) rename.pattern = renamePatternOpt->as<std::string>();
+  // Texts come in the locale's charset (file names stay the bytes they are); commands take UTF-8.
+  const std::pair<const char*, std::string*> texts[] = {
+      {"--title", &title}, {"--artist", &artist},   {"--album", &album},
+      {"--year", &year},   {"--comment", &comment}, {"--genre", &genre}};
+  const std::pair<const char*, std::optional<std::string>*> optionalTexts[] = {
+      {"--format", &show.format},
+      {"--pattern", &deduce.pattern},
+      {"--pattern", &rename.pattern},
+      {"--group-by", &exportList.groupBy}};
+  for (const auto& [option, text] : texts) {
+    if (!DecodeArgument(option, *text)) return cli::kExitUsage;
+  }
+  for (const auto& [option, text] : optionalTexts) {
+    if (*text && !DecodeArgument(option, **text)) return cli::kExitUsage;
+  }
 
   // Whatever a command does, it first puts back the files of one that was interrupted.
   cli::RecoverAbandoned(journal);
   cli::RecoverStickWork(journal);
 
   if (showCmd->parsed()) {
-    if (*formatOpt) show.format = formatOpt->as<std::string>();
     return cli::Show(show);
   }
   if (setCmd->parsed()) {
@@ -232,7 +306,8 @@ int Run(int argc, char** argv, journal::Installation& journal) {
       if (!edit.genre) {
         cli::UsageError("--genre: \"" + genre +
                         "\" is neither a genre of the list (see the command genres) nor a code "
-                        "0-255");
+                        "0-255; the nearest name is \"" +
+                        cli::NearestGenre(genre) + "\"");
         return cli::kExitUsage;
       }
     }
@@ -246,12 +321,10 @@ int Run(int argc, char** argv, journal::Installation& journal) {
     return RunWriting(journal, "strip", [&] { return cli::Strip(stripFiles); });
   }
   if (deduceCmd->parsed()) {
-    if (*deducePatternOpt) deduce.pattern = deducePatternOpt->as<std::string>();
     if (!deduce.write) return cli::Deduce(deduce);
     return RunWriting(journal, "deduce --write", [&] { return cli::Deduce(deduce); });
   }
   if (renameCmd->parsed()) {
-    if (*renamePatternOpt) rename.pattern = renamePatternOpt->as<std::string>();
     if (rename.dryRun) return cli::Rename(rename);
     return RunWriting(journal, "rename", [&] { return cli::Rename(rename); });
   }

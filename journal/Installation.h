@@ -40,6 +40,11 @@ class Installation {
   }
   // The folder the journal lives in.
   const std::string& Folder() const { return folder_; }
+  // Files changed from now on keep their modification time (--preserve-times). Without the
+  // journal (switched off) times are not kept.
+  void KeepModificationTimes(bool keep) {
+    if (files_) files_->KeepModificationTimes(keep);
+  }
   // The file system beneath the journal, for recovery and undo.
   mpeg::platform::FileSystem& Inner() { return inner_; }
 

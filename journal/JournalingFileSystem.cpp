@@ -296,6 +296,8 @@ void JournalingFileSystem::Apply(const std::string& path, Pending& pending,
       return Fail(path, error);
     }
   }
+  // The tag is written either way: a time that cannot be set back is no failure of the change.
+  if (keepTimes_) (void)file->SetModified(pending.before.modifiedNs);
   FileStamp after;
   if (!file->Stamp(after)) after = FileStamp{};
   if (!file->Close()) return Fail(path, errno != 0 ? errno : EIO);

@@ -44,6 +44,8 @@ class JournalingFileSystem final : public mpeg::platform::FileSystem {
   // A change that could not be made once its batch was written: the file is as before it.
   using FailureHandler = std::function<void(const std::string& path, int error)>;
   void SetFailureHandler(FailureHandler handler) { onFailure_ = std::move(handler); }
+  // Each changed file then keeps the modification time it had before the batch.
+  void KeepModificationTimes(bool keep) { keepTimes_ = keep; }
 
   // Makes the changes gathered so far.
   void Flush();
@@ -79,6 +81,7 @@ class JournalingFileSystem final : public mpeg::platform::FileSystem {
   std::size_t heldFiles_ = 0;
   bool batchUnlocked_ = false;  // its held files wait without their locks
   FailureHandler onFailure_;
+  bool keepTimes_ = false;
 };
 
 }  // namespace journal

@@ -14,13 +14,15 @@ run_packages=(
 )
 
 # Building and running the tests on top of that (./test): GoogleTest, clang's libFuzzer, the
-# AppStream checker for the metainfo test, a JSON parser for the command line's output, and
-# FAT/exFAT images mounted through FUSE for the stick tests, read back by fatsort.
+# AppStream checker for the metainfo test, a JSON parser for the command line's output, the
+# locale sources from which tests make a Latin-1 and a Japanese locale, and FAT/exFAT images
+# mounted through FUSE for the stick tests, read back by fatsort.
 test_packages=(
   clang clang-format libclang-rt-14-dev
   libgtest-dev libgmock-dev nlohmann-json3-dev
   appstream
   fusefat exfat-fuse dosfstools exfatprogs fatsort
+  locales
 )
 
 # Benchmarks (TagLib is what they compare with).
@@ -35,7 +37,7 @@ screenshot_packages=(
 
 # The Debian package and its check in a fresh Debian root (scripts/check-deb.sh).
 package_packages=(
-  dpkg-dev fakeroot mmdebstrap
+  dpkg-dev fakeroot mmdebstrap lintian
 )
 
 packages=()

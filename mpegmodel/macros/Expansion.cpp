@@ -201,6 +201,14 @@ class TemplateExpander {
   }
 
  private:
+  // A date or a time in the locale's form may have more characters than the default width
+  // ("2024年03月05日"): that width was chosen to hold it, so it never cuts one.
+  static void WidenForLocaleDate(const TMacro& macro, ItemValue& item) {
+    const std::string& name = macro.ShortName;
+    if (name != "FD" && name != "FT" && name != "CD" && name != "CT") return;
+    item.DefaultWidth = std::max(item.DefaultWidth, static_cast<int>(Utf8Length(item.Value)));
+  }
+
   // Fills `item` from the registry. False when the value is final and takes no options
   // (a template macro that loops).
   bool MacroValue(const TTemplateItem& read, ItemValue& item) {
@@ -221,6 +229,7 @@ class TemplateExpander {
         if (const auto provider = ProviderOf<RecordProvider>(macro->Provider)) {
           item.Value = provider(*record_);
           item.Trim = true;
+          WidenForLocaleDate(*macro, item);
           return true;
         }
         break;
@@ -228,6 +237,7 @@ class TemplateExpander {
         if (const auto provider = ProviderOf<SystemProvider>(macro->Provider)) {
           item.Value = provider();
           item.Trim = true;
+          WidenForLocaleDate(*macro, item);
           return true;
         }
         break;

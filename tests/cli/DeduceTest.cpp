@@ -65,7 +65,7 @@ TEST_F(DeduceTest, NameATagCannotHoldIsPrintedAsItIsAndWrittenFitted) {
 
   const CliResult written = RunCli({"deduce", "--write", cyrillic, fine});
   EXPECT_EQ(written.status, 0) << written.err;
-  EXPECT_EQ(written.err, cyrillic + ": artist stored as \"Zhanna\"\n");
+  EXPECT_EQ(written.err, "merlivaid3-cli: " + cyrillic + ": artist stored as \"Zhanna\"\n");
   EXPECT_EQ(ParseTag(Read(cyrillic)).artist, "Zhanna");
   EXPECT_EQ(ParseTag(Read(fine)).artist, "Anna");
 }

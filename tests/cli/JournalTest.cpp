@@ -88,6 +88,10 @@ TEST_F(JournalTest, AFileChangedSinceTheCommandIsNotReverted) {
 
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, ErrorLine(a, "changed since the command; not reverted"));
+  // The summary says why the exit status is 1.
+  EXPECT_NE(r.out.find(", 1 put back, 1 not (see the lines above; exit status 1)\n"),
+            std::string::npos)
+      << r.out;
   EXPECT_EQ(Read(a), changed);
   EXPECT_EQ(Read(b), testsupport::Fixture(kTagged));
 }

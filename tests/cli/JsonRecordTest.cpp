@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -28,6 +29,25 @@ std::string ReferenceTime(std::int64_t seconds) {
   std::string iso = text;
   iso.insert(iso.size() - 2, ":");
   return iso;
+}
+
+// RFC 4648 base64, six bits at a time.
+std::string ReferenceBase64(const std::string& bytes) {
+  const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  std::uint32_t bits = 0;
+  int count = 0;
+  for (const char c : bytes) {
+    bits = (bits << 8) | static_cast<unsigned char>(c);
+    count += 8;
+    while (count >= 6) {
+      count -= 6;
+      out += digits[(bits >> count) & 0x3F];
+    }
+  }
+  if (count > 0) out += digits[(bits << (6 - count)) & 0x3F];
+  while (out.size() % 4 != 0) out += '=';
+  return out;
 }
 
 nlohmann::ordered_json ReferenceText(const Text& text) {
@@ -61,6 +81,11 @@ std::string ReferenceLine(const mpeg::TMPEGAudio& audio,
   j["Padding"] = d.Padding;
   j["FrameLength"] = d.FrameLength;
   j["FileName"] = d.FileName;
+  try {
+    (void)nlohmann::json(d.FileName).dump();
+  } catch (const nlohmann::json::type_error&) {  // not UTF-8
+    j["FileNameBytes"] = ReferenceBase64(d.FileName);
+  }
   j["FileDate"] = d.FileDate;
   j["VolumeLabel"] = d.VolumeLabel.str();
   j["FirstFramePos"] = audio.FirstFramePos();

@@ -86,8 +86,8 @@ TEST_F(SetTest, GenreByNameOrCode) {
 // Arguments refused before any file is touched: exit status 2.
 TEST_F(SetTest, BadArgumentsTouchNothing) {
   const std::vector<std::vector<std::string>> cases{
-      {"--genre", "jazz"},  {"--genre", "Jaz"},
-      {"--genre", " Jazz"}, {"--genre", "256"},
+      {"--genre", "Jaz"},   {"--genre", "Jazz music"},
+      {"--genre", "J azz"}, {"--genre", "256"},
       {"--genre=-1"},       {"--genre", ""},
       {"--track", "256"},   {"--track", "seven"},
       {"--track=-1"},       {},  // no field at all

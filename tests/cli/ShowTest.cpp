@@ -18,6 +18,23 @@ using testsupport::TagBytes;
 
 class ShowTest : public CliTest {};
 
+std::string Base64Decoded(const std::string& text) {
+  const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string bytes;
+  unsigned bits = 0;
+  int count = 0;
+  for (const char c : text) {
+    if (c == '=') break;
+    bits = (bits << 6) | static_cast<unsigned>(digits.find(c));
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      bytes += static_cast<char>((bits >> count) & 0xFF);
+    }
+  }
+  return bytes;
+}
+
 struct StreamCase {
   const char* fixture;
   const char* expected;  // "%V,T% %LY,T% %BR,T% %SR,T% %M,T% %D%"
@@ -204,6 +221,12 @@ TEST_F(ShowTest, JsonOfAFileNameThatIsNotUtf8StaysValidJson) {
   ASSERT_EQ(r.status, 0) << r.err;
   const auto record = nlohmann::json::parse(r.out);
   EXPECT_EQ(record["FileName"], Folder() + "/bad\uFFFD.mp3");
+  // The bytes themselves, so that a script can still reach the file; only where they are needed.
+  ASSERT_TRUE(record.contains("FileNameBytes")) << r.out;
+  EXPECT_EQ(Base64Decoded(record["FileNameBytes"]), path);
+  const std::string fine = Copy(kTagged, "caf\u00e9.mp3");
+  const CliResult utf8 = RunCli({"show", "--json", fine});
+  EXPECT_FALSE(nlohmann::json::parse(utf8.out).contains("FileNameBytes")) << utf8.out;
 }
 
 TEST_F(ShowTest, FailedFilesGetOneErrorLineAndTheOthersGoOn) {

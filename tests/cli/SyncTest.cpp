@@ -15,11 +15,13 @@ TEST_F(SyncTest, WritesTheId3v1TagFromTheId3v2TagAndNothingElse) {
   const CliResult r = RunCli({"sync", "--from-v2", path});
 
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Lines(r.err), (std::vector<std::string>{
-                              path + ": title stored as \"Caf\xC3\xA9 d\xC3\xA9j\xC3\xA0 vu "
-                                     "\xC3\xA0 l'\xC3\xA9t\xC3\xA9\"",
-                              path + ": artist stored as \"dong jing shi bian\"",
-                          }));
+  EXPECT_EQ(Lines(r.err),
+            (std::vector<std::string>{
+                "merlivaid3-cli: " + path +
+                    ": title stored as \"Caf\xC3\xA9 d\xC3\xA9j\xC3\xA0 vu "
+                    "\xC3\xA0 l'\xC3\xA9t\xC3\xA9\"",
+                "merlivaid3-cli: " + path + ": artist stored as \"dong jing shi bian\"",
+            }));
   const std::string after = Read(path);
   ASSERT_EQ(after.size(), before.size() + 128);
   EXPECT_EQ(after.substr(0, before.size()), before) << "ID3v2 tag and audio untouched";
@@ -60,8 +62,9 @@ TEST_F(SyncTest, FilesWithoutId3v2AreLeftAsTheyAreWithoutFailingTheRun) {
   const CliResult r = RunCli({"sync", "--from-v2", plain, broken, tool});
 
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Lines(r.err), (std::vector<std::string>{plain + ": no ID3v2 tag; left as it is",
-                                                    broken + ": no ID3v2 tag; left as it is"}));
+  EXPECT_EQ(Lines(r.err), (std::vector<std::string>{
+                              "merlivaid3-cli: " + plain + ": no ID3v2 tag; left as it is",
+                              "merlivaid3-cli: " + broken + ": no ID3v2 tag; left as it is"}));
   EXPECT_EQ(Read(plain), plainBefore);
   EXPECT_EQ(Read(broken), brokenBefore);
   const Tag tag = ParseTag(Read(tool));

@@ -255,7 +255,7 @@ TEST_F(ProvidersTest, LocaleTextsOutsideLatin1PassAsTheyAre) {
     std::vector<Value> values;
   };
   const std::vector<Case> cases = {
-      // ja_JP: a date of 11 characters; %FD%'s width of 10 cuts before the last one.
+      // ja_JP: a date of 11 characters; %FD%'s default width of 10 grows to hold it.
       {{",", ".", ":",
         "yyyy\xE5\xB9\xB4MM\xE6\x9C\x88"
         "dd\xE6\x97\xA5",
@@ -267,7 +267,7 @@ TEST_F(ProvidersTest, LocaleTextsOutsideLatin1PassAsTheyAre) {
         {"FD",
          "2021\xE5\xB9\xB4"
          "06\xE6\x9C\x88"
-         "15"},
+         "15\xE6\x97\xA5"},
         {"FD,R,12,\xE3\x83\xBB",
          "\xE3\x83\xBB"
          "2021\xE5\xB9\xB4"

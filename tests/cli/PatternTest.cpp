@@ -125,7 +125,8 @@ TEST_F(PatternTest, AKeptCommentShortenedForATrackIsCutAtAWordAndSaid) {
     words.push_back(path);
     const CliResult r = RunCli(words);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, path + ": comment stored as \"Thirty characters of a\"\n") << command[0];
+    EXPECT_EQ(r.err, "merlivaid3-cli: " + path + ": comment stored as \"Thirty characters of a\"\n")
+        << command[0];
     EXPECT_EQ(ParseTag(Read(path)).comment, "Thirty characters of a") << command[0];
   }
   // A comment that fits beside the track is left alone, and nothing is said.

@@ -107,7 +107,8 @@ TEST_F(SyncTest, AKeptCommentShortenedForATrackIsMarkedAndSaid) {
   const CliResult r = RunCli({"sync", "--from-v2", path});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Lines(r.err),
-            (std::vector<std::string>{path + ": comment stored as \"Thirty characters of a\""}));
+            (std::vector<std::string>{"merlivaid3-cli: " + path +
+                                      ": comment stored as \"Thirty characters of a\""}));
   const Tag tag = ParseTag(Read(path));
   EXPECT_EQ(tag.comment, "Thirty characters of a");
   EXPECT_EQ(tag.track, 4);

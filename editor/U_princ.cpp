@@ -22,11 +22,13 @@
 #include <QUndoStack>
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "CellGrid.h"
 #include "DeduceQuestion.h"
 #include "FailureSummary.h"
 #include "FitCell.h"
+#include "FitGuard.h"
 #include "Id3v2Note.h"
 #include "JournalActions.h"
 #include "ListColumns.h"
@@ -34,6 +36,7 @@
 #include "ListTagGrid.h"
 #include "ListUndo.h"
 #include "ModalSeam.h"
+#include "Reasons.h"
 #include "RenameQuestion.h"
 #include "U_modif.h"
 #include "commands/Commands.h"
@@ -399,6 +402,9 @@ TGridModel::Row TF_princ::AnalysedRow(const QString& name, const std::string& pa
   }
   const cmds::RowTexts texts = cmds::Latin1RowFromRecord(path, *SharedAudio);
   TGridModel::Row row;
+  // Whatever the open-error box was answered, a file without MPEG audio is listed but never
+  // written.
+  row.passedOver = cmds::WriteRefusal(*SharedAudio, path);
   row.cells.reserve(kListColumnCount);
   row.cells.push_back(name);
   for (int column = cmds::kTitleColumn; column < cmds::kColumnCount; ++column) {
@@ -654,6 +660,8 @@ void TF_princ::Quitter1Click() {
 
 void TF_princ::SGMP3SelectCell(TCellGrid* grid, int column, int row) {
   if (busy_ || row < 1 || column >= cmds::kColumnCount) return;
+  // The list's trailing row holds no file: a value typed there would go nowhere.
+  if (grid == SGListeMP3() && row >= RowCount(grid) - 1) return;
   Work work(*this);
   QString valeur = Cell(grid, column, row);
   // The row is found again by its id: nothing may move it while the dialog is up, but the
@@ -731,8 +739,9 @@ void TF_princ::Numeroter1Click() {
 
 void TF_princ::CopyColumn(int column) {
   if (busy_) return;
-  QString value = Cell(SGnouveau(), column, 1);
-  value = FitCellText(column, value);  // the genre goes as it is
+  const std::optional<QString> fitted = FitCellOrTell(this, column, Cell(SGnouveau(), column, 1));
+  if (!fitted) return;
+  const QString value = *fitted;  // the genre goes as it is
   int cut = 0;
   Undoable(QStringLiteral("Changer"), [&] {
     const int last = RowCount(SGListeMP3()) - 2;
@@ -763,17 +772,30 @@ void TF_princ::B_CommentaireClick() {
   CopyColumn(cmds::kCommentColumn);
 }
 
-bool TF_princ::WriteAllTags(QStringList& failures) {
+QString TF_princ::FirstUnfittedCell(int row) const {
+  for (int column = cmds::kTitleColumn; column < cmds::kColumnCount; ++column) {
+    const QString text = Cell(SGListeMP3(), column, row);
+    for (const QChar ch : text) {
+      if (ch.unicode() >= 0x80) return text;
+    }
+  }
+  return {};
+}
+
+bool TF_princ::WriteAllTags(const TRowSubset& rows, TFailureList& failures) {
   TGridModel* model = SGListeMP3()->Model();
   try {
-    TListTagGrid grid(*this);
     cmds::WriteTags(
-        grid, *SharedAudio, MakeProgress(),
-        [&](int row, const std::string& path, int error) {
-          model->SetMarked(row - 1, true);
-          failures << FileName(path) + QStringLiteral(" : ") + SystemMessage(error);
+        rows, *SharedAudio, MakeProgress(&rows),
+        [&](int row, const std::string& path, int reason) {
+          const int listRow = rows.Original(row);
+          model->SetMarked(listRow - 1, true);
+          const QString why = reason == cmds::kErrorTextNotFitted
+                                  ? FitFailureMessage(FirstUnfittedCell(listRow))
+                                  : FrenchRowReason(reason, model->PassedOver(listRow - 1));
+          failures.Add(path, reason, FileName(path) + QStringLiteral(" : ") + why);
         },
-        [&](int row) { model->SetMarked(row - 1, false); });
+        [&](int row) { model->SetMarked(rows.Original(row) - 1, false); });
     return true;
   } catch (const std::exception& error) {
     ReportError(error);
@@ -787,13 +809,48 @@ void TF_princ::ShowSummary(const QString& heading, const QStringList& lines) {
   modal::Exec(summary);
 }
 
+void TF_princ::RunCommand(const char* name, TFailureList& failures,
+                          const std::function<void()>& body) {
+  failures_ = &failures;
+  try {
+    const mpeg::platform::CommandScope command(name);
+    body();
+  } catch (...) {
+    failures_ = nullptr;
+    throw;
+  }
+  failures_ = nullptr;
+  if (!pendingError_.isEmpty()) {
+    const QString message = std::exchange(pendingError_, QString());
+    if (!closePending_) {
+      modal::Message(this, QMessageBox::Critical, Title(), message, QMessageBox::Ok);
+    }
+  }
+}
+
+void TF_princ::LateFailure(const std::string& path, int error) {
+  const QString line = FileName(path) + QStringLiteral(" : ") + FrenchReason(error);
+  TListTagGrid grid(*this);
+  for (int row = 1; row <= grid.FileRowCount(); ++row) {
+    if (grid.Cell(row, cmds::kPathColumn) == path) SGListeMP3()->Model()->SetMarked(row - 1, true);
+  }
+  if (failures_ != nullptr) {
+    failures_->Add(path, error, line);
+  } else if (!closePending_) {
+    modal::Message(this, QMessageBox::Critical, Title(), line, QMessageBox::Ok);
+  }
+}
+
 void TF_princ::B_ecritClick() {
   if (!CanStart()) return;
   Work work(*this);
-  const mpeg::platform::CommandScope command("Ecriture des Tags");
-  QStringList failures;
-  WriteAllTags(failures);
-  if (!failures.isEmpty()) ShowSummary(WriteFailuresHeading(failures.size()), failures);
+  TFailureList failures;
+  TListTagGrid list(*this);
+  const TRowSubset rows(list);
+  RunCommand("Ecriture des Tags", failures, [&] { WriteAllTags(rows, failures); });
+  if (!failures.IsEmpty()) {
+    ShowSummary(WriteFailuresHeading(failures.FileCount()), failures.Lines());
+  }
 }
 
 void TF_princ::UndoLastCommand(bool renames) {
@@ -809,15 +866,21 @@ void TF_princ::ImporterV2Click() {
   TGridModel* list = SGListeMP3()->Model();
   const int last = RowCount(SGListeMP3()) - 2;
   int cut = 0;
+  std::optional<QString> unfitted;  // the first tag whose texts could not be fitted
   Undoable(QStringLiteral("Importer les tags ID3v2"), [&] {
     for (int row = 1; row <= last; ++row) {
       const TId3v2Note* note = list->Id3v2Of(row - 1);
       if (note == nullptr) continue;
-      const TId3v2Note::Cells cells = note->Imported(Cell(SGListeMP3(), cmds::kTrackColumn, row));
-      for (const auto& [column, text] : cells) SetCell(SGListeMP3(), column, row, text);
+      try {
+        const TId3v2Note::Cells cells = note->Imported(Cell(SGListeMP3(), cmds::kTrackColumn, row));
+        for (const auto& [column, text] : cells) SetCell(SGListeMP3(), column, row, text);
+      } catch (const std::exception&) {
+        if (!unfitted) unfitted = note->FirstText();
+      }
     }
     cut = FitComments(1, last);
   });
+  if (unfitted) TellFitFailure(this, *unfitted);
   TellCutComments(cut);
 }
 
@@ -832,9 +895,10 @@ void TF_princ::B_deduireClick() {
   QStringList mismatches;
   Undoable(QStringLiteral("Deduire les Tags"), [&] {
     try {
-      TListTagGrid grid(*this);
+      TListTagGrid list(*this);
+      TFittingGrid grid(list);  // deduced text is fitted like typed text
       cmds::DeduceTags(
-          grid, *SharedAudio, answer.button == QMessageBox::No, *pattern,
+          grid, answer.button == QMessageBox::No, *pattern,
           [&mismatches](int, const std::string& path) { mismatches << FileName(path); },
           MakeProgress());
     } catch (const std::exception& failure) {
@@ -842,7 +906,10 @@ void TF_princ::B_deduireClick() {
     }
   });
   if (!mismatches.isEmpty()) {
-    ShowSummary(DeduceMismatchesHeading(mismatches.size(), answer.pattern), mismatches);
+    ShowSummary(pattern->IsDefault()
+                    ? DefaultPatternMismatchesHeading(mismatches.size(), answer.pattern)
+                    : DeduceMismatchesHeading(mismatches.size(), answer.pattern),
+                mismatches);
   }
 }
 
@@ -861,28 +928,45 @@ void TF_princ::B_NomFichierClick() {
   const RenameAnswer answer =
       AskRename(this, Title(), QString::fromUtf8(kRenameQuestion), grid, records);
   if (!answer.confirmed) return;
-  // The tags and the names: one command, undone as one.
-  const mpeg::platform::CommandScope command("Mettre à jour les noms de fichier");
-  QStringList failures;
-  if (!WriteAllTags(failures) || stopRequested_) return;
-  const int writeFailures = failures.size();
-  try {
-    cmds::RenameFiles(
-        grid, *SharedAudio,
-        [&](const std::string& oldPath, const std::string& newPath, int error) {
-          SGListeMP3()->Model()->SetMarked(progressRow_ - 1, true);
-          failures << RenameFailureMessage(oldPath, newPath) + QStringLiteral(" : ") +
-                          (error == 0 ? QStringLiteral("nom hors du dossier")
-                                      : SystemMessage(error));
-        },
-        answer.rule, MakeProgress());
-  } catch (const std::exception& error) {
-    ReportError(error);
+  // Files without a tag that the user leaves out are neither written nor renamed.
+  std::vector<int> chosen;
+  for (int row = 1; row <= static_cast<int>(records.size()); ++row) {
+    if (!answer.untaggedLeftOut || records[static_cast<std::size_t>(row - 1)].HasTag()) {
+      chosen.push_back(row);
+    }
   }
-  if (failures.isEmpty()) return;
-  ShowSummary(writeFailures == 0 ? RenameFailuresHeading(failures.size())
-                                 : WriteOrRenameFailuresHeading(failures.size()),
-              failures);
+  TRowSubset rows(grid, std::move(chosen));
+  // The tags and the names: one command, undone as one.
+  TFailureList failures;
+  bool renamed = false;
+  int writeFailures = 0;
+  RunCommand("Mettre à jour les noms de fichier", failures, [&] {
+    if (!WriteAllTags(rows, failures) || stopRequested_) return;
+    renamed = true;
+    writeFailures = failures.FileCount();
+    try {
+      cmds::RenameFiles(
+          rows, *SharedAudio,
+          [&](const std::string& oldPath, const std::string& newPath, int reason) {
+            const int listRow = progressListRow_;
+            SGListeMP3()->Model()->SetMarked(listRow - 1, true);
+            const int loadCode = SGListeMP3()->Model()->PassedOver(listRow - 1);
+            // A file writing refused is refused here for the same reason: it is told once.
+            failures.Add(oldPath, reason,
+                         RenameFailureMessage(oldPath, newPath) + QStringLiteral(" : ") +
+                             (reason == 0 ? QStringLiteral("nom hors du dossier")
+                                          : FrenchRowReason(reason, loadCode)));
+          },
+          answer.rule, MakeProgress(&rows));
+    } catch (const std::exception& error) {
+      ReportError(error);
+    }
+  });
+  if (failures.IsEmpty()) return;
+  ShowSummary(renamed && writeFailures == 0 ? RenameFailuresHeading(failures.FileCount())
+              : renamed                     ? WriteOrRenameFailuresHeading(failures.FileCount())
+                                            : WriteFailuresHeading(failures.FileCount()),
+              failures.Lines());
 }
 
 void TF_princ::ReportError(const std::exception& error) {
@@ -892,6 +976,10 @@ void TF_princ::ReportError(const std::exception& error) {
     message = SystemMessage(io->ErrorCode());
   } else {
     message = QString::fromLocal8Bit(error.what());
+  }
+  if (failures_ != nullptr) {
+    pendingError_ = message;  // shown once the command has closed
+    return;
   }
   modal::Message(this, QMessageBox::Critical, Title(), message, QMessageBox::Ok);
 }
@@ -933,10 +1021,12 @@ std::uint16_t TF_princ::OpenErrorBox(const std::string& text) {
   }
 }
 
-cmds::Progress TF_princ::MakeProgress() {
+cmds::Progress TF_princ::MakeProgress(const TRowSubset* rows) {
   cmds::Progress progress;
-  progress.onRow = [this](int row, int total) {
-    ShowProgress(row, total, Cell(SGListeMP3(), cmds::kPathColumn, row));
+  // The progress line counts the rows walked; progressListRow_ names the list's row.
+  progress.onRow = [this, rows](int row, int total) {
+    progressListRow_ = rows != nullptr ? rows->Original(row) : row;
+    ShowProgress(row, total, Cell(SGListeMP3(), cmds::kPathColumn, progressListRow_));
   };
   progress.stopRequested = [this] { return stopRequested_; };
   return progress;

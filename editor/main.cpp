@@ -79,7 +79,7 @@ int main(int argc, char* argv[]) {
                    QMessageBox::Ok);
   }
   RecoverFromJournal(&window);
-  ReportLateFailures(&window);
+  ReportLateFailures(window);
 
   // Files named on the command line (the desktop's "Open with") load as if dropped on the list.
   if (!files.isEmpty()) window.AddDroppedFiles(files);

@@ -306,8 +306,8 @@ TEST_F(ListTest, CloseDuringABoxCancelsItAndStopsTheCommand) {
 TEST_F(ListTest, ProgressNamesTheRowBeingHandled) {
   const qint64 interval = TF_princ::PumpInterval();
   TF_princ::SetPumpInterval(0);
-  const QString a = MakeQFile("a.mp3", &kSong);
-  const QString b = MakeQFile("b.mp3", &kSong);
+  const QString a = MakeQFile("x - a.mp3", &kSong);
+  const QString b = MakeQFile("x - b.mp3", &kSong);
   window->AddFileToList(a, 0);
   window->AddFileToList(b, 0);
   QStringList seen;

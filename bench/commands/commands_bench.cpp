@@ -102,8 +102,6 @@ BENCHMARK(BM_RenamePatternTrackArtistTitlePortable)->Unit(benchmark::kMillisecon
 // Every file, tagged or not, as "Deduire les Tags" answered with "Non".
 void Deduce(benchmark::State& state, const std::string& pattern) {
   BenchGrid grid = Files().grid;
-  mpeg::TMPEGAudio audio;
-  audio.OnOpenError = nullptr;
   std::string error;
   const auto parsed = cmds::DeducePattern::Parse(pattern, error);
   int mismatches = 0;
@@ -116,8 +114,6 @@ void Deduce(benchmark::State& state, const std::string& pattern) {
 
 void BM_DeduceFixedRule(benchmark::State& state) {
   BenchGrid grid = Files().grid;
-  mpeg::TMPEGAudio audio;
-  audio.OnOpenError = nullptr;
   for (auto _ : state) cmds::DeduceTags(grid, true);
   state.SetItemsProcessed(state.iterations() * kFiles);
 }

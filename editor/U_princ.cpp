@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -150,9 +152,10 @@ void TF_princ::SetCell(TCellGrid* grid, int column, int row, const QString& text
 }
 
 void TF_princ::SetUpWindow() {
+  // Today's screens are larger than the window's first size: it may be maximised.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint);
+                 Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
   QFont form = font();
   form.setPixelSize(11);
   setFont(form);
@@ -175,8 +178,15 @@ void TF_princ::SetUpWindow() {
   progressBar_ = new QProgressBar(this);
   progressBar_->setTextVisible(false);
   progressBar_->setMaximumWidth(200);
+  progressBar_->setAccessibleName(QStringLiteral("Progression"));
+  stopButton_ = new QPushButton(QStringLiteral("&Arrêter"), this);
+  stopButton_->setObjectName(QStringLiteral("B_arreter"));
+  stopButton_->setAccessibleName(QStringLiteral("Arrêter le travail en cours"));
+  connect(stopButton_, &QPushButton::clicked, this, [this] { stopRequested_ = true; });
   statusBar()->addWidget(progressText_);
   statusBar()->addWidget(progressBar_);
+  statusBar()->addWidget(stopButton_);
+  stopButton_->hide();
   statusBar()->setSizeGripEnabled(false);
   progressText_->hide();
   progressBar_->hide();
@@ -219,6 +229,8 @@ void TF_princ::SetUpWindow() {
     }
   }
   ui->ClientArea->installEventFilter(this);
+  NameForScreenReaders();
+  AddSortMenu();
   ui->B_Artiste->setFocus();
 }
 
@@ -243,6 +255,35 @@ void TF_princ::FitDefaultSize() {
   if (const QScreen* shown = screen()) {
     const QRect area = shown->availableGeometry();
     move(area.center() - QPoint(width() / 2, height() / 2));
+  }
+}
+
+// The seven "Changer" buttons look alike: a screen reader tells them apart by what they change.
+void TF_princ::NameForScreenReaders() {
+  const std::pair<QWidget*, const char*> names[] = {
+      {ui->B_Titre, "Changer les titres"}, {ui->B_Artiste, "Changer les artistes"},
+      {ui->B_Album, "Changer les albums"}, {ui->B_Annee, "Changer les années"},
+      {ui->B_Genre, "Changer les genres"}, {ui->B_Commentaire, "Changer les commentaires"},
+      {ui->B_Piste, "Changer les pistes"}, {SGListeMP3(), "Liste des fichiers"},
+      {SGnouveau(), "Nouvelles valeurs"},
+  };
+  for (const auto& [widget, name] : names) widget->setAccessibleName(QString::fromUtf8(name));
+  // The corner of each grid selects all its cells.
+  for (TCellGrid* grid : {SGListeMP3(), SGnouveau()}) {
+    if (auto* corner = grid->findChild<QAbstractButton*>()) {
+      corner->setAccessibleName(QStringLiteral("Tout sélectionner : ") + grid->accessibleName());
+    }
+  }
+}
+
+// "Trier par": the list's columns, for whoever does not reach the headers with a mouse.
+void TF_princ::AddSortMenu() {
+  QMenu* menu = menuBar()->addMenu(QStringLiteral("&Trier par"));
+  menu->setObjectName(QStringLiteral("Trier1"));
+  for (int column = 0; column < kListColumnCount; ++column) {
+    QAction* action = menu->addAction(QString::fromUtf8(kColumns[column].title));
+    action->setObjectName(QStringLiteral("Trier%1").arg(column));
+    connect(action, &QAction::triggered, this, [this, column] { SortList(column); });
   }
 }
 
@@ -343,6 +384,7 @@ bool TF_princ::CanStart() const {
 void TF_princ::AfterWork() {
   progressText_->hide();
   progressBar_->hide();
+  stopButton_->hide();
   if (closePending_) {
     closePending_ = false;
     QTimer::singleShot(0, this, &QWidget::close);
@@ -723,6 +765,7 @@ void TF_princ::Numeroter1Click() {
   }
   const std::vector<int> tracks = cmds::TrackNumbers(paths, 1, answer == QMessageBox::No);
   int cut = 0;
+  int firstKept = 0;  // the first row a track could not number
   Undoable(QStringLiteral("Numéroter les pistes"), [&] {
     // A track holds at most 255: the rows past it keep their cells.
     for (int row = 1; row <= last; ++row) {
@@ -730,10 +773,21 @@ void TF_princ::Numeroter1Click() {
       if (track <= 255) {
         SetCell(SGListeMP3(), cmds::kTrackColumn, row,
                 QString::fromStdString(cmds::TrackText(track)));
+      } else if (firstKept == 0) {
+        firstKept = row;
       }
     }
     cut = FitComments(1, last);
   });
+  if (firstKept != 0) {
+    modal::Message(this, QMessageBox::Information, Title(),
+                   QStringLiteral("Une piste va jusqu'à 255 : la numérotation s'est arrêtée avant "
+                                  "la ligne %1 (%2) ; les lignes au-delà de 255 gardent leur "
+                                  "piste.")
+                       .arg(firstKept)
+                       .arg(Cell(SGListeMP3(), cmds::kPathColumn, firstKept)),
+                   QMessageBox::Ok);
+  }
   TellCutComments(cut);
 }
 
@@ -1060,6 +1114,7 @@ void TF_princ::Pump() {
     progressBar_->setUpdatesEnabled(true);
     progressText_->show();
     progressBar_->show();
+    stopButton_->show();
   }
   QCoreApplication::processEvents();
 }

@@ -23,6 +23,7 @@ class TMPEGAudio;
 }
 class QLabel;
 class QProgressBar;
+class QPushButton;
 class QUndoStack;
 class TCellGrid;
 class TFailureList;
@@ -107,6 +108,8 @@ class TF_princ : public QMainWindow {
   void SetUpWindow();
   void FitDefaultSize();
   void AddExportAction();
+  void NameForScreenReaders();
+  void AddSortMenu();
   void PlaceControls();
   void FormCreate();
   void FormClose();
@@ -145,6 +148,7 @@ class TF_princ : public QMainWindow {
   std::unique_ptr<mpeg::TMPEGAudio> SharedAudio;
   QLabel* progressText_ = nullptr;
   QProgressBar* progressBar_ = nullptr;
+  QPushButton* stopButton_ = nullptr;  // "Arrêter": long work stops before its next file
   bool busy_ = false;
   bool stopRequested_ = false;
   bool closePending_ = false;

@@ -1,6 +1,7 @@
 #include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QMimeData>
 #include <QStyledItemDelegate>
@@ -174,6 +175,25 @@ TEST_F(LoadTest, OnlyTheListTakesDropsAndOnlyOfLocalFiles) {
   QApplication::sendEvent(window->SGnouveau()->viewport(), &drop);
   Settle();
   EXPECT_EQ(RowCount(), 2);
+}
+
+// A drop offered as a move is taken as a copy: the source must not delete the user's files.
+TEST_F(LoadTest, DropIsAlwaysACopy) {
+  const QString path = MakeQFile("a.mp3");
+  QWidget* target = window->SGListeMP3()->viewport();
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(path)});
+  const QPointF at(target->width() / 2.0, target->height() / 2.0);
+  const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+  QDragEnterEvent enter(at.toPoint(), offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+  QApplication::sendEvent(target, &enter);
+  QDropEvent drop(at, offered, &data, Qt::LeftButton, Qt::ShiftModifier);  // Shift: a move
+  ASSERT_EQ(drop.proposedAction(), Qt::MoveAction);
+  QApplication::sendEvent(target, &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+  Settle();
+  EXPECT_EQ(Cell(0, 1), path);
 }
 
 }  // namespace

@@ -434,6 +434,7 @@ class FolderAnswer {
 }  // namespace
 
 TGridModel::Row TF_princ::AnalysedRow(const QString& name, const std::string& path, bool* folder) {
+  progressName_ = name;  // the open-error box says why this file could not be read
   if (folder != nullptr) {
     *folder = false;
     const FolderAnswer answer(*SharedAudio, path, *folder);
@@ -1054,6 +1055,10 @@ std::uint16_t TF_princ::OpenErrorBox(const std::string& text) {
   QMessageBox box(QMessageBox::Critical, Title(), FileName(text),
                   QMessageBox::Cancel | QMessageBox::Retry | QMessageBox::Ignore, this);
   modal::UsePlainFrenchTexts(box);
+  // The design's own text, and why beneath it.
+  const int error = cmds::ReadError(QFile::encodeName(progressName_).toStdString());
+  box.setInformativeText(error != 0 ? SystemMessage(error)
+                                    : QStringLiteral("aucune trame audio MPEG trouvée"));
   QPushButton* all = box.addButton(QStringLiteral("Ignorer &tout"), QMessageBox::AcceptRole);
   all->setObjectName(QStringLiteral("IgnorerTout"));
   // Enter must never retry: a missing file would come back for ever.

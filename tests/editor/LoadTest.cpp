@@ -7,6 +7,7 @@
 #include <QStyledItemDelegate>
 #include <QTest>
 #include <QUrl>
+#include <cstring>
 
 #include "WindowTest.h"
 
@@ -78,8 +79,13 @@ TEST_F(LoadTest, MissingFileAsksAndStillGetsItsRow) {
     SCOPED_TRACE(answer);
     window->Nouveau1Click();
     const QString missing = QString::fromStdString(dir.File("missing.mp3"));
-    answers.Push(Press(answer));
+    QString reason;
+    answers.Push([&reason, answer](QDialog& dialog) {
+      reason = static_cast<QMessageBox&>(dialog).informativeText();
+      return Press(answer)(dialog);
+    });
     Drop({missing});
+    EXPECT_EQ(reason, QString::fromLocal8Bit(std::strerror(ENOENT)));  // why, beneath the text
     const auto shown = answers.TakeSeen();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "Error openning file: " + missing);

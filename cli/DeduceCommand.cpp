@@ -77,7 +77,7 @@ int Deduce(const DeduceOptions& options) {
       continue;
     }
     const int row = grid.Add(cmds::RowFromRecord(path, file.Record()));
-    if (!cmds::DeduceRow(grid, row, file.Record(), options.all, *pattern)) {
+    if (!cmds::DeduceRow(grid, row, options.all, *pattern)) {
       reporter.Fail(path, "the name does not match the pattern; nothing deduced");
       reporter.FileDone();
       continue;

@@ -6,6 +6,7 @@
 #include "cli/Reporter.h"
 #include "cli/TagText.h"
 #include "commands/NamePattern.h"
+#include "commands/ReadCheck.h"
 #include "commands/RenameFiles.h"
 #include "commands/RowCells.h"
 #include "mpegmodel/Platform.h"
@@ -56,7 +57,7 @@ void ShowPlan(const FileGrid& grid, const cmds::NameRule& rule, Reporter& report
         reporter.Fail(entry.oldPath, RefusedReason(entry.newPath));
         break;
       case cmds::RenameOutcome::kUnreadable:
-        reporter.Fail(entry.oldPath, SystemMessage(entry.error));
+        reporter.Fail(entry.oldPath, cmds::EnglishReason(entry.error));
         break;
     }
   }
@@ -94,7 +95,8 @@ int Rename(const RenameOptions& options) {
     if (error == 0) {
       reporter.Fail(oldPath, RefusedReason(newPath));
     } else {
-      reporter.Fail(oldPath, "cannot rename to " + Quoted(newPath) + ": " + SystemMessage(error));
+      reporter.Fail(oldPath,
+                    "cannot rename to " + Quoted(newPath) + ": " + cmds::EnglishReason(error));
     }
   };
   cmds::Progress progress;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <set>
+#include <utility>
 
 #include "commands/DeduceTags.h"
 #include "commands/NamePattern.h"
@@ -163,10 +164,14 @@ std::vector<PlannedRename> PlanFromRecords(const TagGrid& grid,
     entry.newPath = name.path;
     entry.lossy = name.lossy;
 
-    if (name.refused) {
-      entry.outcome = RenameOutcome::kRefused;
-    } else if ((entry.error = ReadError(entry.oldPath)) != 0) {
+    if (grid.PassedOver(row)) {
       entry.outcome = RenameOutcome::kUnreadable;
+      entry.error = kErrorPassedOver;
+    } else if ((entry.error =
+                    WriteRefusal(records[static_cast<std::size_t>(row - 1)], entry.oldPath)) != 0) {
+      entry.outcome = RenameOutcome::kUnreadable;
+    } else if (name.refused) {
+      entry.outcome = RenameOutcome::kRefused;
     } else if (entry.newPath == entry.oldPath) {
       entry.outcome = RenameOutcome::kUnchanged;
     } else if (taken.count(entry.newPath) != 0 ||
@@ -193,25 +198,36 @@ void RenameFiles(TagGrid& grid, mpeg::TMPEGAudio& audio, const RenameFailure& on
                  const NameRule& rule, const Progress& progress) {
   const NameMaker maker(rule);
   const int total = grid.FileRowCount();
+  // Nothing is asked while the command is open: a file that cannot be read is told to onFailure.
+  const mpeg::OpenErrorHandler asked = std::exchange(audio.OnOpenError, nullptr);
+  const struct Restore {
+    mpeg::TMPEGAudio& audio;
+    const mpeg::OpenErrorHandler& asked;
+    ~Restore() { audio.OnOpenError = asked; }
+  } restore{audio, asked};
   for (int row = 1; row <= total; ++row) {
     if (progress.Stopped()) return;
     progress.Step(row, total);
     const std::string oldPath = grid.Cell(row, kPathColumn);
-    audio.AssignFileName(oldPath);
-    const NameMaker::Name name = maker.For(grid, row, audio);
-    const std::string& newPath = name.path;
-
-    if (name.refused) {
-      if (onFailure) onFailure(oldPath, newPath, 0);
-      continue;
-    }
-    int error = ReadError(oldPath);
-    if (error != 0) {
+    int error = 0;
+    std::string newPath;
+    if (grid.PassedOver(row)) {
+      error = kErrorPassedOver;
+    } else {
+      audio.AssignFileName(oldPath);
+      const NameMaker::Name name = maker.For(grid, row, audio);
+      newPath = name.path;
       // Planned as failing: renaming it anyway would take a name the plan left to others.
-    } else if (newPath == oldPath) {
+      error = WriteRefusal(audio, oldPath);
+      if (error == 0 && name.refused) {
+        if (onFailure) onFailure(oldPath, newPath, 0);
+        continue;
+      }
+    }
+    if (error == 0 && newPath == oldPath) {
       // Renaming a file to its own name is no change; it counts as done while the file is there.
       if (!mpeg::platform::Files().Exists(oldPath)) error = ENOENT;
-    } else {
+    } else if (error == 0) {
       error = mpeg::platform::Files().RenameNoReplace(oldPath, newPath);
     }
     if (error == 0) {

@@ -29,7 +29,8 @@ enum class RenameOutcome {
   kUnchanged,   // the file already bears its new name
   kTaken,       // a file of that name exists on disk or an earlier row takes it first
   kRefused,     // the name would leave the folder (StaysInFolder), or a pattern gave no name
-  kUnreadable,  // the file is missing or cannot be read: it keeps its name, which stays free
+  kUnreadable,  // WriteRefusal refuses the file (missing, unreadable, no MPEG audio) or it was
+                // passed over at load: it keeps its name, which stays free
 };
 
 // How the new base names are made.
@@ -68,7 +69,7 @@ struct PlannedRename {
   std::string newPath;
   RenameOutcome outcome = RenameOutcome::kRename;
   bool lossy = false;
-  int error = 0;  // for kUnreadable: the system's error number
+  int error = 0;  // for kUnreadable: the reason code (ReadCheck.h)
 };
 
 // Each row's file analysed by a record of its own that asks nothing when a file cannot be read.
@@ -84,15 +85,15 @@ std::vector<PlannedRename> PlanFromRecords(const TagGrid& grid,
 std::vector<PlannedRename> PlanRenames(const TagGrid& grid, const NameRule& rule = {},
                                        const Progress& progress = {});
 
-// Called for a file that keeps its name: old path, new path, system error number (0 when the
-// name was refused before trying).
+// Called for a file that keeps its name: old path, new path (empty for a row passed over at
+// load), reason code (ReadCheck.h; 0 when the name was refused before trying).
 using RenameFailure =
     std::function<void(const std::string& oldPath, const std::string& newPath, int error)>;
 
 // "Mettre à jour les noms de fichier": renames the file of every row, in row order, inside its
-// own folder, never replacing an existing file, and refreshes each renamed row. A file that is
-// missing or cannot be read is not renamed (its error number goes to `onFailure`), as the plan
-// says. The caller writes
+// own folder, never replacing an existing file, and refreshes each renamed row. A file that
+// WriteRefusal refuses, or of a row passed over, is not renamed (its reason goes to `onFailure`),
+// as the plan says; nothing is asked through the record's OnOpenError. The caller writes
 // the tags first (WriteTags) after the user confirmed.
 void RenameFiles(TagGrid& grid, mpeg::TMPEGAudio& audio, const RenameFailure& onFailure,
                  const NameRule& rule = {}, const Progress& progress = {});

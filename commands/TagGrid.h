@@ -30,6 +30,12 @@ class TagGrid {
   // Refills `row` from the file now called `newPath` (the window's AddFileToList(newPath, row +
   // 1)).
   virtual void RefreshRow(int row, const std::string& newPath) = 0;
+  // A row whose file the user passed over when it was loaded: no command writes, cuts or renames
+  // its file (kErrorPassedOver).
+  virtual bool PassedOver(int row) const {
+    (void)row;
+    return false;
+  }
 };
 
 // What a long command reports and asks while it walks the rows. Both parts may be empty.

@@ -1,6 +1,7 @@
 #include "commands/WriteTags.h"
 
 #include <cerrno>
+#include <stdexcept>
 
 #include "commands/ReadCheck.h"
 #include "commands/RowCells.h"
@@ -52,23 +53,51 @@ void ApplyRow(const TagGrid& grid, int row, mpeg::TMPEGAudio& audio) {
 void WriteTags(const TagGrid& grid, mpeg::TMPEGAudio& audio, const Progress& progress,
                const WriteFailure& onFailure, const std::function<void(int row)>& onSuccess) {
   const int total = grid.FileRowCount();
+  // With a failure handler nothing is asked: a failed analysis is noted and told there.
+  bool analysisFailed = false;
+  const mpeg::OpenErrorHandler asked = audio.OnOpenError;
+  if (onFailure) {
+    audio.OnOpenError = [&analysisFailed](const mpeg::TAudioData&) -> std::uint16_t {
+      analysisFailed = true;
+      return mpeg::kAnswerCancel;
+    };
+  }
+  const struct Restore {
+    mpeg::TMPEGAudio& audio;
+    const mpeg::OpenErrorHandler& asked;
+    ~Restore() { audio.OnOpenError = asked; }
+  } restore{audio, asked};
+
   for (int row = 1; row <= total; ++row) {
     if (progress.Stopped()) return;
     progress.Step(row, total);
     const std::string path = grid.Cell(row, kPathColumn);
-    audio.AssignFileName(path);
-    ApplyRow(grid, row, audio);
-    if (!onFailure) {
-      audio.SaveTag();  // a file that cannot be opened keeps its tag; the walk goes on
+    if (grid.PassedOver(row)) {
+      if (onFailure) onFailure(row, path, kErrorPassedOver);
       continue;
     }
-    // SaveTag ends by reading the file back; the handler hears when that fails.
-    bool readBackFailed = false;
-    const mpeg::OpenErrorHandler asked = audio.OnOpenError;
-    audio.OnOpenError = [&](const mpeg::TAudioData& data) -> std::uint16_t {
-      readBackFailed = true;
-      return asked ? asked(data) : std::uint16_t{mpeg::kAnswerCancel};
-    };
+    audio.AssignFileName(path);
+    if (const int refusal = WriteRefusal(audio, path); refusal != 0) {
+      if (onFailure) onFailure(row, path, refusal);
+      continue;
+    }
+    if (onFailure) {
+      // Fitting a text may need the ICU module: without it this row is not written.
+      try {
+        ApplyRow(grid, row, audio);
+      } catch (const std::runtime_error&) {
+        onFailure(row, path, kErrorTextNotFitted);
+        continue;
+      }
+    } else {
+      ApplyRow(grid, row, audio);
+    }
+    if (!onFailure) {
+      audio.SaveTag();
+      continue;
+    }
+    // SaveTag ends by reading the file back; the handler above hears when that fails.
+    analysisFailed = false;
     int error = 0;
     try {
       const std::int32_t result = audio.SaveTag();
@@ -76,8 +105,7 @@ void WriteTags(const TagGrid& grid, mpeg::TMPEGAudio& audio, const Progress& pro
     } catch (const mpeg::EInOutError& failure) {
       error = failure.ErrorCode() != 0 ? failure.ErrorCode() : EIO;
     }
-    audio.OnOpenError = asked;
-    if (error == 0 && readBackFailed) {
+    if (error == 0 && analysisFailed) {
       error = ReadError(path);
       if (error == 0) error = EIO;
     }

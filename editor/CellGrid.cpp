@@ -37,7 +37,8 @@ TCellGrid::TCellGrid(QWidget* parent) : QTableView(parent), model_(new TGridMode
   setModel(model_);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setItemDelegate(new CellDelegate(this));
-  setTabKeyNavigation(true);
+  // Tab leaves the grid (199 rows took 1,800 presses to leave); arrows move inside it.
+  setTabKeyNavigation(false);
   setShowGrid(true);
   setWordWrap(false);
   setDragDropMode(QAbstractItemView::NoDragDrop);
@@ -141,6 +142,8 @@ void TCellGrid::dropEvent(QDropEvent* event) {
   for (const QUrl& url : event->mimeData()->urls()) {
     if (url.isLocalFile()) paths << url.toLocalFile();
   }
-  event->acceptProposedAction();
+  // Always a copy: a source told the files were moved may delete them.
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
   emit filesDropped(paths);
 }

@@ -36,6 +36,12 @@ QString TFailureSummary::Heading() const {
   return heading_->text();
 }
 
+void TFailureList::Add(const std::string& path, int reason, const QString& line) {
+  if (!told_.emplace(path, reason).second) return;
+  files_.insert(path);
+  lines_ << line;
+}
+
 QString WriteFailuresHeading(int count) {
   return count == 1 ? QStringLiteral("1 fichier n'a pas pu être écrit :")
                     : QStringLiteral("%1 fichiers n'ont pas pu être écrits :").arg(count);
@@ -58,16 +64,29 @@ QString IgnoredFilesHeading(int count) {
              : QStringLiteral("%1 fichiers illisibles ont été passés (Ignorer tout) :").arg(count);
 }
 
+namespace {
+
+// "n noms ne suivent pas le modèle …", then what became of them, said of one name or of several.
+QString PatternHeading(int count, const QString& pattern, const QString& one,
+                       const QString& several) {
+  if (count == 1) {
+    return QStringLiteral("1 nom ne suit pas le modèle \"%1\" : %2 :").arg(pattern, one);
+  }
+  return QStringLiteral("%1 noms ne suivent pas le modèle \"%2\" : %3 :")
+      .arg(QString::number(count), pattern, several);
+}
+
+}  // namespace
+
 QString DeduceMismatchesHeading(int count, const QString& pattern) {
-  return count == 1 ? QStringLiteral(
-                          "1 nom ne suit pas le modèle \"%1\" : ses tags n'ont pas été "
-                          "déduits :")
-                          .arg(pattern)
-                    : QStringLiteral(
-                          "%1 noms ne suivent pas le modèle \"%2\" : leurs tags n'ont pas "
-                          "été déduits :")
-                          .arg(count)
-                          .arg(pattern);
+  return PatternHeading(count, pattern, QStringLiteral("ses tags n'ont pas été déduits"),
+                        QStringLiteral("leurs tags n'ont pas été déduits"));
+}
+
+QString DefaultPatternMismatchesHeading(int count, const QString& pattern) {
+  return PatternHeading(count, pattern,
+                        QStringLiteral("son titre est le nom entier et son artiste est vide"),
+                        QStringLiteral("leur titre est le nom entier et leur artiste est vide"));
 }
 
 QString SystemMessage(int error) {

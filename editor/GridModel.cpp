@@ -1,14 +1,17 @@
 #include "GridModel.h"
 
+#include <QApplication>
 #include <QBrush>
 #include <QCollator>
 #include <QCollatorSortKey>
 #include <QColor>
 #include <QLocale>
+#include <QStyle>
 #include <algorithm>
 #include <numeric>
 
 #include "Id3v2Note.h"
+#include "Reasons.h"
 
 TGridModel::TGridModel(QObject* parent) : QAbstractTableModel(parent) {
   rows_.push_back(NewRow());
@@ -37,7 +40,16 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole:
       return Shown(index.row(), index.column());
     case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole:
       if (index.column() == id3v2Column_ && row.id3v2) return row.id3v2->ToolTip();
+      if (index.column() == 0) return RowNote(row);
+      return {};
+    case Qt::DecorationRole:
+      if (index.column() != 0) return {};
+      if (row.passedOver != 0) {
+        return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+      }
+      if (row.marked) return QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical);
       return {};
     case Qt::TextAlignmentRole:
       if (index.column() == id3v2Column_) return int(Qt::AlignCenter);
@@ -51,6 +63,15 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const {
     default:
       return {};
   }
+}
+
+QVariant TGridModel::RowNote(const Row& row) {
+  if (row.passedOver != 0) {
+    return QStringLiteral("Passé au chargement (%1) : aucune commande n'écrit ce fichier.")
+        .arg(FrenchLoadReason(row.passedOver));
+  }
+  if (row.marked) return QStringLiteral("La dernière commande a échoué sur ce fichier.");
+  return {};
 }
 
 QVariant TGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -133,6 +154,7 @@ void TGridModel::SetRow(int row, Row content) {
   content.cells.resize(static_cast<std::size_t>(columns_));
   target.cells = std::move(content.cells);
   target.id3v2 = std::move(content.id3v2);
+  target.passedOver = content.passedOver;
   target.marked = false;
   EmitRowChanged(row);
 }

@@ -21,7 +21,10 @@ class TGridModel : public QAbstractTableModel {
   struct Row {
     RowId id = 0;
     std::vector<QString> cells;
-    bool marked = false;  // shown in red: the last command failed on this row's file
+    bool marked = false;  // shown in red, with an icon: the last command failed on its file
+    // Not 0: the file was passed over at load, for this reason code (commands/ReadCheck.h); no
+    // command writes it. Shown with an icon and a tooltip.
+    int passedOver = 0;
     std::shared_ptr<const TId3v2Note> id3v2;  // what the file's ID3v2 tag gives; none without
   };
 
@@ -64,6 +67,7 @@ class TGridModel : public QAbstractTableModel {
   const TId3v2Note* Id3v2Of(int row) const { return rows_[row].id3v2.get(); }
   void ClearRow(int row);
   bool Marked(int row) const { return rows_[row].marked; }
+  int PassedOver(int row) const { return rows_[row].passedOver; }
   void SetMarked(int row, bool marked);
   void ClearMarks();
 
@@ -95,6 +99,8 @@ class TGridModel : public QAbstractTableModel {
 
  private:
   Row NewRow();
+  // What the path cell's tooltip says of a row passed over or marked; none otherwise.
+  static QVariant RowNote(const Row& row);
   void EmitRowChanged(int row);
   // What the cell shows: its text, or the ID3v2 mark.
   QString Shown(int row, int column) const;

@@ -38,10 +38,24 @@ QString TId3v2Note::ToolTip() const {
       .join(u'\n');
 }
 
+QString TId3v2Note::FirstText() const {
+  for (const auto* value : {&fields_.title, &fields_.artist, &fields_.album, &fields_.comment}) {
+    if (!*value) continue;
+    for (const char ch : **value) {
+      if (static_cast<unsigned char>(ch) >= 0x80) return QString::fromStdString(**value);
+    }
+  }
+  return QString::fromStdString(fields_.title.value_or(std::string()));
+}
+
 QString Id3v2Mark(const TId3v2Note* note, const std::function<const QString&(int column)>& cell) {
   if (note == nullptr) return QStringLiteral("\u2014");
-  for (const auto& [column, text] : note->Imported(cell(cmds::kTrackColumn))) {
-    if (cell(column) != text) return QStringLiteral("\u2260");
+  try {
+    for (const auto& [column, text] : note->Imported(cell(cmds::kTrackColumn))) {
+      if (cell(column) != text) return QStringLiteral("\u2260");
+    }
+  } catch (const std::exception&) {
+    return QStringLiteral("?");  // the tag's texts cannot be fitted: nothing to compare
   }
   return QStringLiteral("=");
 }

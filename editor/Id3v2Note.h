@@ -22,6 +22,8 @@ class TId3v2Note {
   const Cells& Imported(const QString& trackCell) const;
   // The tag's values as stored, one line each, absent ones as "—".
   QString ToolTip() const;
+  // The first of its texts that needs more than ASCII (what fitting needs the ICU module for).
+  QString FirstText() const;
 
  private:
   id3v2::TextFields fields_;

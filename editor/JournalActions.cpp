@@ -8,6 +8,7 @@
 
 #include "ListTagGrid.h"
 #include "ModalSeam.h"
+#include "Reasons.h"
 #include "U_princ.h"
 #include "journal/Installation.h"
 #include "journal/UndoOffer.h"
@@ -75,7 +76,7 @@ void UndoFromJournal(TF_princ& window, bool renames) {
   if (!result.failures.empty()) {
     QStringList lines;
     for (const journal::FileOutcome& file : result.failures) {
-      lines << FileName(file.path) + QStringLiteral(" : ") + FromUtf8(file.reason);
+      lines << FileName(file.path) + QStringLiteral(" : ") + FrenchJournalReason(file.reason);
     }
     Tell(&window, QMessageBox::Warning,
          QStringLiteral("Ces fichiers n'ont pas été remis en l'état :\n") + lines.join(u'\n'));
@@ -88,14 +89,11 @@ void UndoFromJournal(TF_princ& window, bool renames) {
   }
 }
 
-void ReportLateFailures(QWidget* parent) {
+void ReportLateFailures(TF_princ& window) {
   journal::Installation* installed = journal::Installed();
   if (installed == nullptr) return;
-  installed->OnFailure([parent](const std::string& path, int error) {
-    Tell(parent, QMessageBox::Critical,
-         FileName(path) + QStringLiteral(" : ") +
-             QString::fromLocal8Bit(mpeg::platform::ErrorText(error).c_str()));
-  });
+  installed->OnFailure(
+      [&window](const std::string& path, int error) { window.LateFailure(path, error); });
 }
 
 void RecoverFromJournal(QWidget* parent) {

@@ -12,8 +12,9 @@ void AddJournalActions(TF_princ& window);
 // rows (renamed files under their old names).
 void UndoFromJournal(TF_princ& window, bool renames);
 
-// A change the journal could not make after its batch was recorded: one message each.
-void ReportLateFailures(QWidget* parent);
+// A change the journal could not make after its batch was recorded goes to the window, which
+// adds it to the summary of the command that made it.
+void ReportLateFailures(TF_princ& window);
 
 // At start: one message for the files put back after an interrupted command, if any.
 void RecoverFromJournal(QWidget* parent);

@@ -1,7 +1,10 @@
 #include "ListTagGrid.h"
 
 #include <QFile>
+#include <numeric>
 
+#include "CellGrid.h"
+#include "FitCell.h"
 #include "U_princ.h"
 
 int TListTagGrid::FileRowCount() const {
@@ -22,4 +25,22 @@ void TListTagGrid::SetCell(int row, int col, const std::string& text) {
 
 void TListTagGrid::RefreshRow(int row, const std::string& newPath) {
   window_.AddFileToList(QFile::decodeName(QByteArray::fromStdString(newPath)), row + 1);
+}
+
+bool TListTagGrid::PassedOver(int row) const {
+  return window_.SGListeMP3()->Model()->PassedOver(row - 1) != 0;
+}
+
+TRowSubset::TRowSubset(cmds::TagGrid& whole) : whole_(whole) {
+  rows_.resize(static_cast<std::size_t>(whole.FileRowCount()));
+  std::iota(rows_.begin(), rows_.end(), 1);
+}
+
+void TFittingGrid::SetCell(int row, int col, const std::string& text) {
+  if (!IsFittedColumn(col)) {
+    whole_.SetCell(row, col, text);
+    return;
+  }
+  const QString fitted = FitCellText(col, QString::fromStdString(text));
+  whole_.SetCell(row, col, fitted.toStdString());
 }

@@ -1,22 +1,31 @@
 #include "RenameQuestion.h"
 
-#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFormLayout>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
+#include <QStyle>
+#include <QTableWidget>
+#include <QVBoxLayout>
 
-#include "FailureSummary.h"
 #include "ModalSeam.h"
 #include "QuestionFields.h"
+#include "Reasons.h"
 #include "commands/NamePattern.h"
+#include "mpegmodel/AudioData.h"
+#include "mpegmodel/Platform.h"
 
 namespace {
 
 const QString kPatternKey = QStringLiteral("rename/pattern");
 const QString kPortableKey = QStringLiteral("rename/portable");
+const QString kUntaggedKey = QStringLiteral("rename/untaggedLeftOut");
 
 // The pattern of today's rule stands for the rule itself: the cells go whole into the name.
 cmds::NameRule RuleFor(const QString& pattern, bool portable) {
@@ -27,85 +36,178 @@ cmds::NameRule RuleFor(const QString& pattern, bool portable) {
   return rule;
 }
 
-QString Details(const cmds::TagGrid& grid, const std::vector<mpeg::TMPEGAudio>& records,
-                const cmds::NameRule& rule) {
-  QStringList lines;
-  for (const cmds::PlannedRename& entry : cmds::PlanFromRecords(grid, records, rule)) {
-    lines << PlanLine(entry);
+QString FromPath(const std::string& path) {
+  return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+// A name that holds a placeholder was made from a file without a tag, not from its music.
+bool MadeOfPlaceholders(const std::string& newPath) {
+  const std::string name = mpeg::platform::NamePart(newPath);
+  return name.find(mpeg::kDefaultArtist) != std::string::npos ||
+         name.find(mpeg::kDefaultTitle) != std::string::npos;
+}
+
+// What the list's last column says of the entry; empty when it is renamed plainly.
+QStringList Notes(const cmds::PlannedRename& entry) {
+  QStringList notes;
+  switch (entry.outcome) {
+    case cmds::RenameOutcome::kRename:
+      break;
+    case cmds::RenameOutcome::kUnchanged:
+      notes << QStringLiteral("nom inchangé");
+      break;
+    case cmds::RenameOutcome::kTaken:
+      notes << QStringLiteral("nom déjà pris : ne sera pas renommé");
+      break;
+    case cmds::RenameOutcome::kRefused:
+      notes << QStringLiteral("nom hors du dossier : ne sera pas renommé");
+      break;
+    case cmds::RenameOutcome::kUnreadable:
+      notes << FrenchReason(entry.error) + QStringLiteral(" : ne sera pas renommé");
+      break;
   }
-  return lines.join(u'\n');
+  if (entry.lossy) notes << QStringLiteral("caractères perdus");
+  if (entry.outcome == cmds::RenameOutcome::kRename && MadeOfPlaceholders(entry.newPath)) {
+    notes << QStringLiteral("nom fait de « Artiste Inconnu » ou « Sans Titre »");
+  }
+  return notes;
 }
 
 }  // namespace
 
 QString PlanLine(const cmds::PlannedRename& entry) {
-  QString line = QFile::decodeName(QByteArray::fromStdString(entry.oldPath)) +
-                 QStringLiteral(" → ") +
-                 QFile::decodeName(QByteArray::fromStdString(entry.newPath));
-  switch (entry.outcome) {
-    case cmds::RenameOutcome::kRename:
-      break;
-    case cmds::RenameOutcome::kUnchanged:
-      line += QStringLiteral("   [nom inchangé]");
-      break;
-    case cmds::RenameOutcome::kTaken:
-      line += QStringLiteral("   [nom déjà pris : ne sera pas renommé]");
-      break;
-    case cmds::RenameOutcome::kRefused:
-      line += QStringLiteral("   [nom hors du dossier : ne sera pas renommé]");
-      break;
-    case cmds::RenameOutcome::kUnreadable:
-      line += QStringLiteral("   [") + SystemMessage(entry.error) +
-              QStringLiteral(" : ne sera pas renommé]");
-      break;
-  }
-  if (entry.lossy) line += QStringLiteral("   [caractères perdus]");
+  QString line = FromPath(entry.oldPath) + QStringLiteral(" → ") + FromPath(entry.newPath);
+  for (const QString& note : Notes(entry)) line += QStringLiteral("   [") + note + u']';
   return line;
+}
+
+TRenameQuestion::TRenameQuestion(QWidget* parent, const QString& title, const QString& question,
+                                 const cmds::TagGrid& grid,
+                                 const std::vector<mpeg::TMPEGAudio>& records)
+    : QDialog(parent), grid_(grid), records_(records) {
+  setObjectName(QStringLiteral("RenameQuestion"));
+  setWindowTitle(title);
+  setSizeGripEnabled(true);
+
+  auto* icon = new QLabel(this);
+  const int side = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+  icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(side, side));
+  auto* text = new QLabel(question, this);
+  text->setObjectName(QStringLiteral("L_question"));
+  text->setTextFormat(Qt::PlainText);
+  text->setWordWrap(true);
+  auto* top = new QHBoxLayout;
+  top->addWidget(icon, 0, Qt::AlignTop);
+  top->addWidget(text, 1);
+
+  pattern_ = new QLineEdit(
+      questionfields::Remembered(kPatternKey, QString::fromUtf8(cmds::kDefaultNamePattern)), this);
+  pattern_->setObjectName(QStringLiteral("E_modele"));
+  pattern_->setAccessibleName(QStringLiteral("Modèle de nom"));
+  portable_ = new QCheckBox(QStringLiteral("Noms compatibles clés USB (FAT, exFAT, NTFS)"), this);
+  portable_->setObjectName(QStringLiteral("CB_portable"));
+  portable_->setChecked(questionfields::RememberedFlag(kPortableKey));
+  untagged_ = new QCheckBox(QStringLiteral("Laisser de côté les fichiers sans tag"), this);
+  untagged_->setObjectName(QStringLiteral("CB_sansTag"));
+  untagged_->setChecked(questionfields::RememberedFlag(kUntaggedKey));
+  // A check box as wide as its text: the row's free room right of it takes no click.
+  for (QCheckBox* box : {portable_, untagged_}) {
+    box->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+  }
+  auto* form = new QFormLayout;
+  form->addRow(QStringLiteral("&Modèle de nom"), pattern_);
+  form->addRow(portable_);
+  form->addRow(untagged_);
+
+  names_ = new QTableWidget(0, 3, this);
+  names_->setObjectName(QStringLiteral("T_noms"));
+  names_->setAccessibleName(QStringLiteral("Anciens et nouveaux noms"));
+  names_->setHorizontalHeaderLabels(
+      {QStringLiteral("Nom actuel"), QStringLiteral("Nouveau nom"), QStringLiteral("Remarque")});
+  names_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  names_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  names_->setTabKeyNavigation(false);
+  names_->verticalHeader()->hide();
+  names_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  names_->horizontalHeader()->setStretchLastSection(true);
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Yes | QDialogButtonBox::Cancel, this);
+  yes_ = buttons->button(QDialogButtonBox::Yes);
+  yes_->setText(QStringLiteral("&Oui"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annuler"));
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addLayout(form);
+  layout->addWidget(names_, 1);
+  layout->addWidget(buttons);
+
+  connect(pattern_, &QLineEdit::textChanged, this, &TRenameQuestion::Follow);
+  connect(portable_, &QCheckBox::toggled, this, &TRenameQuestion::Follow);
+  connect(untagged_, &QCheckBox::toggled, this, &TRenameQuestion::Follow);
+  Follow();
+  names_->resizeColumnsToContents();
+  resize(720, 420);
+}
+
+cmds::NameRule TRenameQuestion::Rule() const {
+  return RuleFor(pattern_->text(), portable_->isChecked());
+}
+
+bool TRenameQuestion::UntaggedLeftOut() const {
+  return untagged_->isChecked();
+}
+
+void TRenameQuestion::RememberChoices() const {
+  questionfields::Remember(kPatternKey, pattern_->text());
+  questionfields::RememberFlag(kPortableKey, portable_->isChecked());
+  questionfields::RememberFlag(kUntaggedKey, untagged_->isChecked());
+}
+
+QString TRenameQuestion::Details() const {
+  return lines_.join(u'\n');
+}
+
+void TRenameQuestion::Follow() {
+  const cmds::NameRule rule = Rule();
+  // A pattern with an unclosed item names nothing.
+  yes_->setEnabled(cmds::NameMaker(rule).Valid());
+  lines_.clear();
+  names_->setRowCount(0);
+  for (const cmds::PlannedRename& entry : cmds::PlanFromRecords(grid_, records_, rule)) {
+    const auto& record = records_[static_cast<std::size_t>(entry.row - 1)];
+    if (UntaggedLeftOut() && !record.HasTag()) continue;
+    lines_ << PlanLine(entry);
+    const int row = names_->rowCount();
+    names_->insertRow(row);
+    const auto cell = [&](int column, const QString& shown, const QString& whole) {
+      auto* item = new QTableWidgetItem(shown);
+      item->setToolTip(whole);
+      names_->setItem(row, column, item);
+    };
+    const QString oldPath = FromPath(entry.oldPath);
+    const QString newPath = FromPath(entry.newPath);
+    cell(0, FromPath(mpeg::platform::NamePart(entry.oldPath)), oldPath);
+    cell(1, FromPath(mpeg::platform::NamePart(entry.newPath)), newPath);
+    const QString notes = Notes(entry).join(QStringLiteral(" ; "));
+    cell(2, notes, notes);
+    if (!notes.isEmpty() && entry.outcome != cmds::RenameOutcome::kUnchanged) {
+      names_->item(row, 2)->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    }
+  }
 }
 
 RenameAnswer AskRename(QWidget* parent, const QString& title, const QString& question,
                        const cmds::TagGrid& grid, const std::vector<mpeg::TMPEGAudio>& records) {
-  QMessageBox box(QMessageBox::Question, title, question, QMessageBox::Yes | QMessageBox::Cancel,
-                  parent);
-  box.setTextFormat(Qt::PlainText);
-
-  auto* fields = new QWidget(&box);
-  auto* form = new QFormLayout(fields);
-  form->setContentsMargins(0, 0, 0, 0);
-  auto* pattern = new QLineEdit(
-      questionfields::Remembered(kPatternKey, QString::fromUtf8(cmds::kDefaultNamePattern)),
-      fields);
-  pattern->setObjectName(QStringLiteral("E_modele"));
-  auto* portable =
-      new QCheckBox(QStringLiteral("Noms compatibles clés USB (FAT, exFAT, NTFS)"), fields);
-  portable->setObjectName(QStringLiteral("CB_portable"));
-  portable->setChecked(questionfields::RememberedFlag(kPortableKey));
-  form->addRow(QStringLiteral("Modèle de nom"), pattern);
-  form->addRow(portable);
-
-  const auto rule = [&] { return RuleFor(pattern->text(), portable->isChecked()); };
-  const QString details = Details(grid, records, rule());
-  if (!details.isEmpty()) box.setDetailedText(details);
-  questionfields::AddBelowText(box, fields);
-
-  const auto follow = [&] {
-    const cmds::NameRule current = rule();
-    // A pattern with an unclosed item names nothing.
-    if (QAbstractButton* yes = box.button(QMessageBox::Yes)) {
-      yes->setEnabled(cmds::NameMaker(current).Valid());
-    }
-    if (!details.isEmpty()) box.setDetailedText(Details(grid, records, current));
-  };
-  QObject::connect(pattern, &QLineEdit::textChanged, &box, follow);
-  QObject::connect(portable, &QCheckBox::toggled, &box, follow);
-  follow();
-
+  TRenameQuestion dialog(parent, title, question, grid, records);
   RenameAnswer answer;
-  answer.confirmed = modal::Run(box) == QMessageBox::Yes;
+  answer.confirmed = modal::Exec(dialog) == QDialog::Accepted;
   if (answer.confirmed) {
-    answer.rule = rule();
-    questionfields::Remember(kPatternKey, pattern->text());
-    questionfields::RememberFlag(kPortableKey, portable->isChecked());
+    answer.rule = dialog.Rule();
+    answer.untaggedLeftOut = dialog.UntaggedLeftOut();
+    dialog.RememberChoices();
   }
   return answer;
 }

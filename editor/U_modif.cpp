@@ -8,6 +8,7 @@
 #include <QSpinBox>
 
 #include "FitCell.h"
+#include "FitGuard.h"
 #include "LengthLimit.h"
 #include "U_id3.h"
 #include "commands/RowCells.h"
@@ -82,8 +83,14 @@ QLabel* TF_modif::L_ecrit() const {
 }
 
 void TF_modif::ShowWhatWillBeWritten() {
-  const QString line =
-      ui->E_modif->isReadOnly() ? QString() : WillBeWrittenText(field_, ui->E_modif->text());
+  QString line;
+  if (!ui->E_modif->isReadOnly()) {
+    try {
+      line = WillBeWrittenText(field_, ui->E_modif->text());
+    } catch (const std::exception&) {
+      line = FitFailureMessage(ui->E_modif->text());
+    }
+  }
   ui->L_ecrit->setText(line);
   ui->L_ecrit->setVisible(!line.isEmpty());
 }
@@ -113,7 +120,8 @@ void TF_modif::SetUpField(std::uint8_t field) {
     for (int code = 0; code < mpeg::kGenreCount; ++code) {
       ui->CBgenres->addItem(GenreName(static_cast<std::uint8_t>(code)));
     }
-    ui->CBgenres->setCurrentIndex(-1);
+    // Opens on the row's genre; a cell that names none (" ", empty) shows no choice.
+    ui->CBgenres->setCurrentIndex(ui->CBgenres->findText(ui->E_modif->text(), Qt::MatchExactly));
   } else {
     ui->E_modif->setReadOnly(layout.readOnly);
     limit_->SetMaximum(layout.maxLength);
@@ -122,13 +130,19 @@ void TF_modif::SetUpField(std::uint8_t field) {
 }
 
 void TF_modif::B_okClick() {
-  if (ui->L_titre->text() == QStringLiteral("Genre")) {
+  // Without a choice the cell keeps what it had (a code without a name stays so).
+  if (ui->L_titre->text() == QStringLiteral("Genre") && ui->CBgenres->currentIndex() >= 0) {
     ui->E_modif->setText(ui->CBgenres->currentText());
   }
   if (number_ != nullptr) {
     ui->E_modif->setText(QString::fromStdString(cmds::TrackText(number_->value())));
   }
-  // The grid shows exactly what the tag will hold.
-  ValeurModif = FitCellText(field_, ui->E_modif->text());
+  // The grid shows exactly what the tag will hold; a text that cannot be fitted is not taken.
+  const std::optional<QString> fitted = FitCellOrTell(this, field_, ui->E_modif->text());
+  if (!fitted) {
+    reject();
+    return;
+  }
+  ValeurModif = *fitted;
   accept();
 }

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -22,11 +24,13 @@
 #include <QUndoStack>
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "CellGrid.h"
 #include "DeduceQuestion.h"
 #include "FailureSummary.h"
 #include "FitCell.h"
+#include "FitGuard.h"
 #include "Id3v2Note.h"
 #include "JournalActions.h"
 #include "ListColumns.h"
@@ -34,6 +38,7 @@
 #include "ListTagGrid.h"
 #include "ListUndo.h"
 #include "ModalSeam.h"
+#include "Reasons.h"
 #include "RenameQuestion.h"
 #include "U_modif.h"
 #include "commands/Commands.h"
@@ -147,9 +152,10 @@ void TF_princ::SetCell(TCellGrid* grid, int column, int row, const QString& text
 }
 
 void TF_princ::SetUpWindow() {
+  // Today's screens are larger than the window's first size: it may be maximised.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint);
+                 Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
   QFont form = font();
   form.setPixelSize(11);
   setFont(form);
@@ -172,8 +178,15 @@ void TF_princ::SetUpWindow() {
   progressBar_ = new QProgressBar(this);
   progressBar_->setTextVisible(false);
   progressBar_->setMaximumWidth(200);
+  progressBar_->setAccessibleName(QStringLiteral("Progression"));
+  stopButton_ = new QPushButton(QStringLiteral("&Arrêter"), this);
+  stopButton_->setObjectName(QStringLiteral("B_arreter"));
+  stopButton_->setAccessibleName(QStringLiteral("Arrêter le travail en cours"));
+  connect(stopButton_, &QPushButton::clicked, this, [this] { stopRequested_ = true; });
   statusBar()->addWidget(progressText_);
   statusBar()->addWidget(progressBar_);
+  statusBar()->addWidget(stopButton_);
+  stopButton_->hide();
   statusBar()->setSizeGripEnabled(false);
   progressText_->hide();
   progressBar_->hide();
@@ -216,6 +229,8 @@ void TF_princ::SetUpWindow() {
     }
   }
   ui->ClientArea->installEventFilter(this);
+  NameForScreenReaders();
+  AddSortMenu();
   ui->B_Artiste->setFocus();
 }
 
@@ -240,6 +255,35 @@ void TF_princ::FitDefaultSize() {
   if (const QScreen* shown = screen()) {
     const QRect area = shown->availableGeometry();
     move(area.center() - QPoint(width() / 2, height() / 2));
+  }
+}
+
+// The seven "Changer" buttons look alike: a screen reader tells them apart by what they change.
+void TF_princ::NameForScreenReaders() {
+  const std::pair<QWidget*, const char*> names[] = {
+      {ui->B_Titre, "Changer les titres"}, {ui->B_Artiste, "Changer les artistes"},
+      {ui->B_Album, "Changer les albums"}, {ui->B_Annee, "Changer les années"},
+      {ui->B_Genre, "Changer les genres"}, {ui->B_Commentaire, "Changer les commentaires"},
+      {ui->B_Piste, "Changer les pistes"}, {SGListeMP3(), "Liste des fichiers"},
+      {SGnouveau(), "Nouvelles valeurs"},
+  };
+  for (const auto& [widget, name] : names) widget->setAccessibleName(QString::fromUtf8(name));
+  // The corner of each grid selects all its cells.
+  for (TCellGrid* grid : {SGListeMP3(), SGnouveau()}) {
+    if (auto* corner = grid->findChild<QAbstractButton*>()) {
+      corner->setAccessibleName(QStringLiteral("Tout sélectionner : ") + grid->accessibleName());
+    }
+  }
+}
+
+// "Trier par": the list's columns, for whoever does not reach the headers with a mouse.
+void TF_princ::AddSortMenu() {
+  QMenu* menu = menuBar()->addMenu(QStringLiteral("&Trier par"));
+  menu->setObjectName(QStringLiteral("Trier1"));
+  for (int column = 0; column < kListColumnCount; ++column) {
+    QAction* action = menu->addAction(QString::fromUtf8(kColumns[column].title));
+    action->setObjectName(QStringLiteral("Trier%1").arg(column));
+    connect(action, &QAction::triggered, this, [this, column] { SortList(column); });
   }
 }
 
@@ -340,6 +384,7 @@ bool TF_princ::CanStart() const {
 void TF_princ::AfterWork() {
   progressText_->hide();
   progressBar_->hide();
+  stopButton_->hide();
   if (closePending_) {
     closePending_ = false;
     QTimer::singleShot(0, this, &QWidget::close);
@@ -389,6 +434,7 @@ class FolderAnswer {
 }  // namespace
 
 TGridModel::Row TF_princ::AnalysedRow(const QString& name, const std::string& path, bool* folder) {
+  progressName_ = name;  // the open-error box says why this file could not be read
   if (folder != nullptr) {
     *folder = false;
     const FolderAnswer answer(*SharedAudio, path, *folder);
@@ -399,6 +445,9 @@ TGridModel::Row TF_princ::AnalysedRow(const QString& name, const std::string& pa
   }
   const cmds::RowTexts texts = cmds::Latin1RowFromRecord(path, *SharedAudio);
   TGridModel::Row row;
+  // Whatever the open-error box was answered, a file without MPEG audio is listed but never
+  // written.
+  row.passedOver = cmds::WriteRefusal(*SharedAudio, path);
   row.cells.reserve(kListColumnCount);
   row.cells.push_back(name);
   for (int column = cmds::kTitleColumn; column < cmds::kColumnCount; ++column) {
@@ -654,6 +703,8 @@ void TF_princ::Quitter1Click() {
 
 void TF_princ::SGMP3SelectCell(TCellGrid* grid, int column, int row) {
   if (busy_ || row < 1 || column >= cmds::kColumnCount) return;
+  // The list's trailing row holds no file: a value typed there would go nowhere.
+  if (grid == SGListeMP3() && row >= RowCount(grid) - 1) return;
   Work work(*this);
   QString valeur = Cell(grid, column, row);
   // The row is found again by its id: nothing may move it while the dialog is up, but the
@@ -715,6 +766,7 @@ void TF_princ::Numeroter1Click() {
   }
   const std::vector<int> tracks = cmds::TrackNumbers(paths, 1, answer == QMessageBox::No);
   int cut = 0;
+  int firstKept = 0;  // the first row a track could not number
   Undoable(QStringLiteral("Numéroter les pistes"), [&] {
     // A track holds at most 255: the rows past it keep their cells.
     for (int row = 1; row <= last; ++row) {
@@ -722,17 +774,29 @@ void TF_princ::Numeroter1Click() {
       if (track <= 255) {
         SetCell(SGListeMP3(), cmds::kTrackColumn, row,
                 QString::fromStdString(cmds::TrackText(track)));
+      } else if (firstKept == 0) {
+        firstKept = row;
       }
     }
     cut = FitComments(1, last);
   });
+  if (firstKept != 0) {
+    modal::Message(this, QMessageBox::Information, Title(),
+                   QStringLiteral("Une piste va jusqu'à 255 : la numérotation s'est arrêtée avant "
+                                  "la ligne %1 (%2) ; les lignes au-delà de 255 gardent leur "
+                                  "piste.")
+                       .arg(firstKept)
+                       .arg(Cell(SGListeMP3(), cmds::kPathColumn, firstKept)),
+                   QMessageBox::Ok);
+  }
   TellCutComments(cut);
 }
 
 void TF_princ::CopyColumn(int column) {
   if (busy_) return;
-  QString value = Cell(SGnouveau(), column, 1);
-  value = FitCellText(column, value);  // the genre goes as it is
+  const std::optional<QString> fitted = FitCellOrTell(this, column, Cell(SGnouveau(), column, 1));
+  if (!fitted) return;
+  const QString value = *fitted;  // the genre goes as it is
   int cut = 0;
   Undoable(QStringLiteral("Changer"), [&] {
     const int last = RowCount(SGListeMP3()) - 2;
@@ -763,17 +827,30 @@ void TF_princ::B_CommentaireClick() {
   CopyColumn(cmds::kCommentColumn);
 }
 
-bool TF_princ::WriteAllTags(QStringList& failures) {
+QString TF_princ::FirstUnfittedCell(int row) const {
+  for (int column = cmds::kTitleColumn; column < cmds::kColumnCount; ++column) {
+    const QString text = Cell(SGListeMP3(), column, row);
+    for (const QChar ch : text) {
+      if (ch.unicode() >= 0x80) return text;
+    }
+  }
+  return {};
+}
+
+bool TF_princ::WriteAllTags(const TRowSubset& rows, TFailureList& failures) {
   TGridModel* model = SGListeMP3()->Model();
   try {
-    TListTagGrid grid(*this);
     cmds::WriteTags(
-        grid, *SharedAudio, MakeProgress(),
-        [&](int row, const std::string& path, int error) {
-          model->SetMarked(row - 1, true);
-          failures << FileName(path) + QStringLiteral(" : ") + SystemMessage(error);
+        rows, *SharedAudio, MakeProgress(&rows),
+        [&](int row, const std::string& path, int reason) {
+          const int listRow = rows.Original(row);
+          model->SetMarked(listRow - 1, true);
+          const QString why = reason == cmds::kErrorTextNotFitted
+                                  ? FitFailureMessage(FirstUnfittedCell(listRow))
+                                  : FrenchRowReason(reason, model->PassedOver(listRow - 1));
+          failures.Add(path, reason, FileName(path) + QStringLiteral(" : ") + why);
         },
-        [&](int row) { model->SetMarked(row - 1, false); });
+        [&](int row) { model->SetMarked(rows.Original(row) - 1, false); });
     return true;
   } catch (const std::exception& error) {
     ReportError(error);
@@ -787,13 +864,48 @@ void TF_princ::ShowSummary(const QString& heading, const QStringList& lines) {
   modal::Exec(summary);
 }
 
+void TF_princ::RunCommand(const char* name, TFailureList& failures,
+                          const std::function<void()>& body) {
+  failures_ = &failures;
+  try {
+    const mpeg::platform::CommandScope command(name);
+    body();
+  } catch (...) {
+    failures_ = nullptr;
+    throw;
+  }
+  failures_ = nullptr;
+  if (!pendingError_.isEmpty()) {
+    const QString message = std::exchange(pendingError_, QString());
+    if (!closePending_) {
+      modal::Message(this, QMessageBox::Critical, Title(), message, QMessageBox::Ok);
+    }
+  }
+}
+
+void TF_princ::LateFailure(const std::string& path, int error) {
+  const QString line = FileName(path) + QStringLiteral(" : ") + FrenchReason(error);
+  TListTagGrid grid(*this);
+  for (int row = 1; row <= grid.FileRowCount(); ++row) {
+    if (grid.Cell(row, cmds::kPathColumn) == path) SGListeMP3()->Model()->SetMarked(row - 1, true);
+  }
+  if (failures_ != nullptr) {
+    failures_->Add(path, error, line);
+  } else if (!closePending_) {
+    modal::Message(this, QMessageBox::Critical, Title(), line, QMessageBox::Ok);
+  }
+}
+
 void TF_princ::B_ecritClick() {
   if (!CanStart()) return;
   Work work(*this);
-  const mpeg::platform::CommandScope command("Ecriture des Tags");
-  QStringList failures;
-  WriteAllTags(failures);
-  if (!failures.isEmpty()) ShowSummary(WriteFailuresHeading(failures.size()), failures);
+  TFailureList failures;
+  TListTagGrid list(*this);
+  const TRowSubset rows(list);
+  RunCommand("Ecriture des Tags", failures, [&] { WriteAllTags(rows, failures); });
+  if (!failures.IsEmpty()) {
+    ShowSummary(WriteFailuresHeading(failures.FileCount()), failures.Lines());
+  }
 }
 
 void TF_princ::UndoLastCommand(bool renames) {
@@ -809,15 +921,21 @@ void TF_princ::ImporterV2Click() {
   TGridModel* list = SGListeMP3()->Model();
   const int last = RowCount(SGListeMP3()) - 2;
   int cut = 0;
+  std::optional<QString> unfitted;  // the first tag whose texts could not be fitted
   Undoable(QStringLiteral("Importer les tags ID3v2"), [&] {
     for (int row = 1; row <= last; ++row) {
       const TId3v2Note* note = list->Id3v2Of(row - 1);
       if (note == nullptr) continue;
-      const TId3v2Note::Cells cells = note->Imported(Cell(SGListeMP3(), cmds::kTrackColumn, row));
-      for (const auto& [column, text] : cells) SetCell(SGListeMP3(), column, row, text);
+      try {
+        const TId3v2Note::Cells cells = note->Imported(Cell(SGListeMP3(), cmds::kTrackColumn, row));
+        for (const auto& [column, text] : cells) SetCell(SGListeMP3(), column, row, text);
+      } catch (const std::exception&) {
+        if (!unfitted) unfitted = note->FirstText();
+      }
     }
     cut = FitComments(1, last);
   });
+  if (unfitted) TellFitFailure(this, *unfitted);
   TellCutComments(cut);
 }
 
@@ -832,9 +950,10 @@ void TF_princ::B_deduireClick() {
   QStringList mismatches;
   Undoable(QStringLiteral("Deduire les Tags"), [&] {
     try {
-      TListTagGrid grid(*this);
+      TListTagGrid list(*this);
+      TFittingGrid grid(list);  // deduced text is fitted like typed text
       cmds::DeduceTags(
-          grid, *SharedAudio, answer.button == QMessageBox::No, *pattern,
+          grid, answer.button == QMessageBox::No, *pattern,
           [&mismatches](int, const std::string& path) { mismatches << FileName(path); },
           MakeProgress());
     } catch (const std::exception& failure) {
@@ -842,7 +961,10 @@ void TF_princ::B_deduireClick() {
     }
   });
   if (!mismatches.isEmpty()) {
-    ShowSummary(DeduceMismatchesHeading(mismatches.size(), answer.pattern), mismatches);
+    ShowSummary(pattern->IsDefault()
+                    ? DefaultPatternMismatchesHeading(mismatches.size(), answer.pattern)
+                    : DeduceMismatchesHeading(mismatches.size(), answer.pattern),
+                mismatches);
   }
 }
 
@@ -861,28 +983,45 @@ void TF_princ::B_NomFichierClick() {
   const RenameAnswer answer =
       AskRename(this, Title(), QString::fromUtf8(kRenameQuestion), grid, records);
   if (!answer.confirmed) return;
-  // The tags and the names: one command, undone as one.
-  const mpeg::platform::CommandScope command("Mettre à jour les noms de fichier");
-  QStringList failures;
-  if (!WriteAllTags(failures) || stopRequested_) return;
-  const int writeFailures = failures.size();
-  try {
-    cmds::RenameFiles(
-        grid, *SharedAudio,
-        [&](const std::string& oldPath, const std::string& newPath, int error) {
-          SGListeMP3()->Model()->SetMarked(progressRow_ - 1, true);
-          failures << RenameFailureMessage(oldPath, newPath) + QStringLiteral(" : ") +
-                          (error == 0 ? QStringLiteral("nom hors du dossier")
-                                      : SystemMessage(error));
-        },
-        answer.rule, MakeProgress());
-  } catch (const std::exception& error) {
-    ReportError(error);
+  // Files without a tag that the user leaves out are neither written nor renamed.
+  std::vector<int> chosen;
+  for (int row = 1; row <= static_cast<int>(records.size()); ++row) {
+    if (!answer.untaggedLeftOut || records[static_cast<std::size_t>(row - 1)].HasTag()) {
+      chosen.push_back(row);
+    }
   }
-  if (failures.isEmpty()) return;
-  ShowSummary(writeFailures == 0 ? RenameFailuresHeading(failures.size())
-                                 : WriteOrRenameFailuresHeading(failures.size()),
-              failures);
+  TRowSubset rows(grid, std::move(chosen));
+  // The tags and the names: one command, undone as one.
+  TFailureList failures;
+  bool renamed = false;
+  int writeFailures = 0;
+  RunCommand("Mettre à jour les noms de fichier", failures, [&] {
+    if (!WriteAllTags(rows, failures) || stopRequested_) return;
+    renamed = true;
+    writeFailures = failures.FileCount();
+    try {
+      cmds::RenameFiles(
+          rows, *SharedAudio,
+          [&](const std::string& oldPath, const std::string& newPath, int reason) {
+            const int listRow = progressListRow_;
+            SGListeMP3()->Model()->SetMarked(listRow - 1, true);
+            const int loadCode = SGListeMP3()->Model()->PassedOver(listRow - 1);
+            // A file writing refused is refused here for the same reason: it is told once.
+            failures.Add(oldPath, reason,
+                         RenameFailureMessage(oldPath, newPath) + QStringLiteral(" : ") +
+                             (reason == 0 ? QStringLiteral("nom hors du dossier")
+                                          : FrenchRowReason(reason, loadCode)));
+          },
+          answer.rule, MakeProgress(&rows));
+    } catch (const std::exception& error) {
+      ReportError(error);
+    }
+  });
+  if (failures.IsEmpty()) return;
+  ShowSummary(renamed && writeFailures == 0 ? RenameFailuresHeading(failures.FileCount())
+              : renamed                     ? WriteOrRenameFailuresHeading(failures.FileCount())
+                                            : WriteFailuresHeading(failures.FileCount()),
+              failures.Lines());
 }
 
 void TF_princ::ReportError(const std::exception& error) {
@@ -892,6 +1031,10 @@ void TF_princ::ReportError(const std::exception& error) {
     message = SystemMessage(io->ErrorCode());
   } else {
     message = QString::fromLocal8Bit(error.what());
+  }
+  if (failures_ != nullptr) {
+    pendingError_ = message;  // shown once the command has closed
+    return;
   }
   modal::Message(this, QMessageBox::Critical, Title(), message, QMessageBox::Ok);
 }
@@ -912,6 +1055,10 @@ std::uint16_t TF_princ::OpenErrorBox(const std::string& text) {
   QMessageBox box(QMessageBox::Critical, Title(), FileName(text),
                   QMessageBox::Cancel | QMessageBox::Retry | QMessageBox::Ignore, this);
   modal::UsePlainFrenchTexts(box);
+  // The design's own text, and why beneath it.
+  const int error = cmds::ReadError(QFile::encodeName(progressName_).toStdString());
+  box.setInformativeText(error != 0 ? SystemMessage(error)
+                                    : QStringLiteral("aucune trame audio MPEG trouvée"));
   QPushButton* all = box.addButton(QStringLiteral("Ignorer &tout"), QMessageBox::AcceptRole);
   all->setObjectName(QStringLiteral("IgnorerTout"));
   // Enter must never retry: a missing file would come back for ever.
@@ -933,10 +1080,12 @@ std::uint16_t TF_princ::OpenErrorBox(const std::string& text) {
   }
 }
 
-cmds::Progress TF_princ::MakeProgress() {
+cmds::Progress TF_princ::MakeProgress(const TRowSubset* rows) {
   cmds::Progress progress;
-  progress.onRow = [this](int row, int total) {
-    ShowProgress(row, total, Cell(SGListeMP3(), cmds::kPathColumn, row));
+  // The progress line counts the rows walked; progressListRow_ names the list's row.
+  progress.onRow = [this, rows](int row, int total) {
+    progressListRow_ = rows != nullptr ? rows->Original(row) : row;
+    ShowProgress(row, total, Cell(SGListeMP3(), cmds::kPathColumn, progressListRow_));
   };
   progress.stopRequested = [this] { return stopRequested_; };
   return progress;
@@ -970,6 +1119,7 @@ void TF_princ::Pump() {
     progressBar_->setUpdatesEnabled(true);
     progressText_->show();
     progressBar_->show();
+    stopButton_->show();
   }
   QCoreApplication::processEvents();
 }

@@ -23,8 +23,11 @@ class TMPEGAudio;
 }
 class QLabel;
 class QProgressBar;
+class QPushButton;
 class QUndoStack;
 class TCellGrid;
+class TFailureList;
+class TRowSubset;
 
 // The main window: the list of files with their tags, the row of new values, and the commands.
 // Rows and columns are counted as the grids show them: row 0 is the title row (Qt's header),
@@ -64,6 +67,10 @@ class TF_princ : public QMainWindow {
   bool Busy() const { return busy_; }
   bool HasSharedAudio() const { return SharedAudio != nullptr; }
 
+  // The journal could not make a change of `path` after its batch was recorded: it joins the
+  // summary of the command that is closing, or is told on its own outside a command.
+  void LateFailure(const std::string& path, int error);
+
  public slots:
   void Ouvrir1Click();
   void OuvrirDossier1Click();
@@ -101,6 +108,8 @@ class TF_princ : public QMainWindow {
   void SetUpWindow();
   void FitDefaultSize();
   void AddExportAction();
+  void NameForScreenReaders();
+  void AddSortMenu();
   void PlaceControls();
   void FormCreate();
   void FormClose();
@@ -119,13 +128,19 @@ class TF_princ : public QMainWindow {
   int FitComments(int first, int last);
   void TellCutComments(int cut);
   // Writes every row; failures go to `failures` as summary lines and mark their rows.
-  bool WriteAllTags(QStringList& failures);
+  bool WriteAllTags(const TRowSubset& rows, TFailureList& failures);
+  // The first cell of the row that fitting needs the ICU module for.
+  QString FirstUnfittedCell(int row) const;
+  // Runs `body` as the journal's command `name`; what the journal fails to do as the command
+  // closes joins `failures`. Nothing is shown before the command has closed.
+  void RunCommand(const char* name, TFailureList& failures, const std::function<void()>& body);
   void ShowSummary(const QString& heading, const QStringList& lines);
   void ReportError(const std::exception& error);
   std::uint16_t OpenErrorBox(const std::string& text);
   QString LastFolder() const;
   void RememberFolder(const QString& folder);
-  cmds::Progress MakeProgress();
+  // Shows each row walked; with `rows`, the walk's row r is the list's rows->Original(r).
+  cmds::Progress MakeProgress(const TRowSubset* rows = nullptr);
   void ShowProgress(int row, int total, const QString& name);
   void Pump();
 
@@ -133,6 +148,7 @@ class TF_princ : public QMainWindow {
   std::unique_ptr<mpeg::TMPEGAudio> SharedAudio;
   QLabel* progressText_ = nullptr;
   QProgressBar* progressBar_ = nullptr;
+  QPushButton* stopButton_ = nullptr;  // "Arrêter": long work stops before its next file
   bool busy_ = false;
   bool stopRequested_ = false;
   bool closePending_ = false;
@@ -140,12 +156,15 @@ class TF_princ : public QMainWindow {
   std::vector<TGridModel::Row> loadedRows_;  // analysed, not yet in the list
   QElapsedTimer pumpClock_;
   int progressRow_ = 0;
+  int progressListRow_ = 0;
   int progressTotal_ = 0;
   QString progressName_;
   QUndoStack* undo_ = nullptr;
   // The open-error box answers Ignore by itself for the rest of the work after "Ignorer tout".
   bool ignoreAll_ = false;
   QStringList ignored_;
+  TFailureList* failures_ = nullptr;  // the summary of the command that runs
+  QString pendingError_;              // what stopped it, told once it has closed
   int sortColumn_ = -1;
   Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
   // Where the controls below the list stand in the laid-out window; they follow its bottom.

@@ -102,13 +102,11 @@ BENCHMARK(BM_RenamePatternTrackArtistTitlePortable)->Unit(benchmark::kMillisecon
 // Every file, tagged or not, as "Deduire les Tags" answered with "Non".
 void Deduce(benchmark::State& state, const std::string& pattern) {
   BenchGrid grid = Files().grid;
-  mpeg::TMPEGAudio audio;
-  audio.OnOpenError = nullptr;
   std::string error;
   const auto parsed = cmds::DeducePattern::Parse(pattern, error);
   int mismatches = 0;
   for (auto _ : state) {
-    cmds::DeduceTags(grid, audio, true, *parsed, [&](int, const std::string&) { ++mismatches; });
+    cmds::DeduceTags(grid, true, *parsed, [&](int, const std::string&) { ++mismatches; });
   }
   if (mismatches != 0) state.SkipWithError("some names did not match");
   state.SetItemsProcessed(state.iterations() * kFiles);
@@ -116,9 +114,7 @@ void Deduce(benchmark::State& state, const std::string& pattern) {
 
 void BM_DeduceFixedRule(benchmark::State& state) {
   BenchGrid grid = Files().grid;
-  mpeg::TMPEGAudio audio;
-  audio.OnOpenError = nullptr;
-  for (auto _ : state) cmds::DeduceTags(grid, audio, true);
+  for (auto _ : state) cmds::DeduceTags(grid, true);
   state.SetItemsProcessed(state.iterations() * kFiles);
 }
 BENCHMARK(BM_DeduceFixedRule)->Unit(benchmark::kMillisecond);

@@ -83,7 +83,7 @@ class DeduceWithPatternTest : public testsupport::ListTest {
   std::vector<std::string> mismatches;
   void Run(const std::string& pattern, bool allFiles) {
     std::string error;
-    cmds::DeduceTags(grid, audio, allFiles, *cmds::DeducePattern::Parse(pattern, error),
+    cmds::DeduceTags(grid, allFiles, *cmds::DeducePattern::Parse(pattern, error),
                      [this](int, const std::string& path) { mismatches.push_back(path); });
   }
 };
@@ -102,10 +102,11 @@ TEST_F(DeduceWithPatternTest, FillsTheNamedCellsAndReportsWhatDoesNotMatch) {
 }
 
 TEST_F(DeduceWithPatternTest, TheDefaultPatternIsTodaysRule) {
-  AddFile("no separator.mp3");
+  const std::string bare = AddFile("no separator.mp3");
   AddFile("A - B - C.mp3");
   Run("%A% - %T%", true);
-  EXPECT_TRUE(mismatches.empty());
+  // Filled all the same, and told: its artist comes out empty.
+  EXPECT_EQ(mismatches, std::vector<std::string>{bare});
   EXPECT_EQ(grid.Cell(1, cmds::kArtistColumn), "");
   EXPECT_EQ(grid.Cell(1, cmds::kTitleColumn), "no separator");
   EXPECT_EQ(grid.Cell(2, cmds::kArtistColumn), "A");

@@ -70,7 +70,7 @@ TEST_F(DeduceTagsTest, UntaggedOnlyModeLeavesTaggedFilesAlone) {
   AddFile("T3 - S3.mp3", &bothPlaceholders);
   const cmds::RowTexts taggedRow = grid.Row(2);
 
-  cmds::DeduceTags(grid, audio, /*allFiles=*/false);
+  cmds::DeduceTags(grid, /*allFiles=*/false);
   EXPECT_EQ(TitleArtist(1), (Cells{"Song", "Plain"}));
   EXPECT_EQ(grid.Row(2), taggedRow);
   // The title placeholder decides the artist cell, the artist placeholder the title cell.
@@ -85,7 +85,7 @@ TEST_F(DeduceTagsTest, AllFilesModeReplacesBothCellsOfEveryRowAndNothingElse) {
   AddFile("no separator.mp3");
   AddFile("A - B - C.mp3", &real);
   grid.SetCell(1, cmds::kAlbumColumn, "typed");
-  cmds::DeduceTags(grid, audio, /*allFiles=*/true);
+  cmds::DeduceTags(grid, /*allFiles=*/true);
   EXPECT_EQ(TitleArtist(1), (Cells{"B", "A"}));
   EXPECT_EQ(TitleArtist(2), (Cells{"no separator", ""}));
   EXPECT_EQ(TitleArtist(3), (Cells{"B - C", "A"}));
@@ -96,14 +96,14 @@ TEST_F(DeduceTagsTest, AllFilesModeReplacesBothCellsOfEveryRowAndNothingElse) {
 TEST_F(DeduceTagsTest, LongTitleStandsWholeInTheCell) {
   const std::string title(40, 't');
   AddFile("A - " + title + ".mp3");
-  cmds::DeduceTags(grid, audio, false);
+  cmds::DeduceTags(grid, false);
   EXPECT_EQ(TitleArtist(1), (Cells{title, "A"}));
 }
 
 TEST_F(DeduceTagsTest, UnreadableFileIsTakenAsUntagged) {
   const std::string path = AddFile("Gone - Away.mp3");
   std::remove(path.c_str());
-  cmds::DeduceTags(grid, audio, false);
+  cmds::DeduceTags(grid, false);
   EXPECT_EQ(TitleArtist(1), (Cells{"Away", "Gone"}));
 }
 
@@ -111,7 +111,7 @@ TEST_F(DeduceTagsTest, NoFileNoWork) {
   int steps = 0;
   cmds::Progress progress;
   progress.onRow = [&](int, int) { ++steps; };
-  cmds::DeduceTags(grid, audio, true, progress);
+  cmds::DeduceTags(grid, true, progress);
   EXPECT_EQ(steps, 0);
 }
 

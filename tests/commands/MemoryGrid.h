@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,16 @@ class MemoryGrid : public cmds::TagGrid {
     audio_.AssignFileName(newPath);
     rows_.at(row - 1) = cmds::RowFromRecord(newPath, audio_);
   }
+  // Marks a row as the window marks a file the user passed over at load.
+  void PassOver(int row) { passedOver_.push_back(row); }
+  bool PassedOver(int row) const override {
+    return std::find(passedOver_.begin(), passedOver_.end(), row) != passedOver_.end();
+  }
 
  private:
   mpeg::TMPEGAudio& audio_;
   std::vector<cmds::RowTexts> rows_;
+  std::vector<int> passedOver_;
 };
 
 }  // namespace testsupport

@@ -6,6 +6,7 @@
 #include "MpegBytes.h"
 #include "ScratchFiles.h"
 #include "TagBytes.h"
+#include "commands/ReadCheck.h"
 
 namespace {
 
@@ -105,13 +106,17 @@ TEST_F(RenameFilesTest, ExtensionFollowsTheStreamNotTheOldName) {
   SetNames(grid.FileRowCount(), "A", "g");
 
   Run();
-  EXPECT_TRUE(failures.empty());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.oldName);
     EXPECT_FALSE(FileExists(dir.File(c.oldName)));
     EXPECT_TRUE(FileExists(dir.File(c.newName)));
   }
-  EXPECT_TRUE(FileExists(dir.File("A - g.mpa")));
+  // A file without MPEG audio is not renamed: it has no stream to name an extension after.
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].from, notMpeg);
+  EXPECT_EQ(failures[0].error, cmds::kErrorNoMpegAudio);
+  EXPECT_TRUE(FileExists(notMpeg));
+  EXPECT_FALSE(FileExists(dir.File("A - g.mpa")));
 }
 
 TEST_F(RenameFilesTest, EncoderFilesTakeTheirExtensionAndTheirTagNames) {

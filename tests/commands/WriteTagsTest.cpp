@@ -218,7 +218,7 @@ TEST_F(WriteTagsTest, WithAFailureHandlerEveryFailureIsToldAndTheWalkGoesOn) {
   std::vector<int> written;
   EXPECT_NO_THROW(cmds::WriteTags(
       grid, audio, {},
-      [&](int row, const std::string& path, int error) { failed.emplace_back(row, path, error); },
+      [&](int row, const std::string& path, int reason) { failed.emplace_back(row, path, reason); },
       [&](int row) { written.push_back(row); }));
   EXPECT_EQ(failed, (std::vector<std::tuple<int, std::string, int>>{
                         {1, broken, ENOSPC}, {2, locked, EACCES}, {3, gone, ENOENT}}));

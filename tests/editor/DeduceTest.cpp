@@ -56,5 +56,36 @@ TEST_F(DeduceTest, EmptyListStillAsks) {
   EXPECT_EQ(RowCount(), 2);
 }
 
+// The rule reads the cells as they stand, not the file: typed (or imported) values count, and a
+// typed placeholder lets its partner be deduced.
+TEST_F(DeduceTest, UntaggedOnlyJudgesTheCellsNotTheFile) {
+  window->SetCell(window->SGListeMP3(), 1, 1, "Typed Title");  // the untagged file's row
+  window->SetCell(window->SGListeMP3(), 2, 1, "Typed Artist");
+  window->SetCell(window->SGListeMP3(), 1, 2, "Sans Titre");  // the tagged file's row
+  answers.Push(Press(QMessageBox::Yes));
+  Click("B_deduire");
+  EXPECT_EQ(Cell(1, 1), "Typed Title");
+  EXPECT_EQ(Cell(2, 1), "Typed Artist");
+  EXPECT_EQ(Cell(1, 2), "Sans Titre");
+  EXPECT_EQ(Cell(2, 2), "Tagged");  // deduced from the title placeholder
+}
+
+TEST_F(DeduceTest, DeducedTextIsFittedAndNamesWithoutTheSeparatorAreReported) {
+  window->Nouveau1Click();
+  const QString foreign = MakeQFile("Łukasz Żal - Ζ.mp3");
+  const QString bare = MakeQFile("01.mp3");
+  window->AddFileToList(foreign, 0);
+  window->AddFileToList(bare, 0);
+  SummarySeen summary;
+  answers.Push(Press(QMessageBox::Yes));
+  answers.Push(ReadSummary(summary));
+  Click("B_deduire");
+  EXPECT_EQ(Cell(2, 1), "Lukasz Zal");  // what the tag will hold
+  EXPECT_EQ(Cell(1, 1), "Z");
+  EXPECT_EQ(Cell(1, 2), "01");
+  EXPECT_EQ(summary.lines, QStringList{bare});
+  EXPECT_TRUE(summary.heading.startsWith(QString::fromUtf8("1 nom ne suit pas le modèle")));
+}
+
 }  // namespace
 }  // namespace editortest

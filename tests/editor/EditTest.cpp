@@ -52,7 +52,7 @@ TEST_F(EditTest, EachFieldOpensItsKindOfInput) {
             ASSERT_EQ(dialog.CBgenres()->count(), 126);
             EXPECT_EQ(dialog.CBgenres()->itemText(0), "Blues");
             EXPECT_EQ(dialog.CBgenres()->itemText(125), "Dance Hall");
-            EXPECT_EQ(dialog.CBgenres()->currentIndex(), -1);
+            EXPECT_EQ(dialog.CBgenres()->currentText(), "Jazz");  // the row's genre
             EXPECT_EQ(dialog.focusWidget(), dialog.CBgenres());
           } else {
             EXPECT_EQ(dialog.E_modif()->text(), c.column == 0 ? path : c.shown);
@@ -134,7 +134,7 @@ TEST_F(EditTest, PathDialogIsReadOnlyAndOkKeepsTheWholePath) {
   EXPECT_GT(path.size(), 30);
 }
 
-TEST_F(EditTest, GenreIsChosenFromTheListOrEmptied) {
+TEST_F(EditTest, GenreIsChosenFromTheListAndOpensOnTheRowsGenre) {
   answers.Push(InFieldDialog(
       [](TF_modif& d) { d.CBgenres()->setCurrentIndex(d.CBgenres()->findText("Rock")); }));
   ClickCell(window->SGListeMP3(), 5, 1);
@@ -144,15 +144,23 @@ TEST_F(EditTest, GenreIsChosenFromTheListOrEmptied) {
   ClickCell(window->SGListeMP3(), 5, 1);
   EXPECT_EQ(Cell(5, 1), "Rock");
 
-  answers.Push(InFieldDialog([](TF_modif&) {}));
+  // Cell, Enter, Enter keeps the genre: the list opens on it.
+  answers.Push(InFieldDialog([](TF_modif& d) { EXPECT_EQ(d.CBgenres()->currentText(), "Rock"); }));
   ClickCell(window->SGListeMP3(), 5, 1);
-  EXPECT_EQ(Cell(5, 1), "");
+  EXPECT_EQ(Cell(5, 1), "Rock");
+
+  // A code without a name (" ") opens on no choice and stays so.
+  window->SetCell(window->SGListeMP3(), 5, 1, " ");
+  answers.Push(InFieldDialog([](TF_modif& d) { EXPECT_EQ(d.CBgenres()->currentIndex(), -1); }));
+  ClickCell(window->SGListeMP3(), 5, 1);
+  EXPECT_EQ(Cell(5, 1), " ");
 }
 
-TEST_F(EditTest, TrailingRowAndNewValuesCanBeEdited) {
-  answers.Push(TypeAndConfirm("loose"));
+TEST_F(EditTest, TheTrailingRowTakesNothingAndNewValuesCanBeEdited) {
+  // The trailing row lists no file: what was typed there went nowhere, so it opens no dialog.
   ClickCell(window->SGListeMP3(), 1, 2);
-  EXPECT_EQ(Cell(1, 2), "loose");
+  EXPECT_TRUE(answers.TakeSeen().empty());
+  EXPECT_EQ(Cell(1, 2), "");
   EXPECT_EQ(RowCount(), 3);
 
   answers.Push(TypeAndConfirm("New Artist"));

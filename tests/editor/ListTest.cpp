@@ -1,3 +1,5 @@
+#include <QMenu>
+#include <QMenuBar>
 // The list on real folders: folders, sorting, removing rows, the keyboard, undo, and the boxes
 // of long work (one summary, "Ignorer tout", a close request during a box).
 #include <QAction>
@@ -207,9 +209,7 @@ TEST_F(ListTest, KeysMoveWithoutOpeningAndEnterOrF2Opens) {
   TCellGrid* grid = window->SGListeMP3();
   grid->setFocus();
   grid->setCurrentIndex(List()->index(0, 1));
-  QTest::keyClick(grid, Qt::Key_Tab);
   QTest::keyClick(grid, Qt::Key_Down);
-  QTest::keyClick(grid, Qt::Key_Backtab);
   QTest::keyClick(grid, Qt::Key_Right);
   QTest::keyClick(grid, Qt::Key_Left);
   EXPECT_TRUE(answers.Shown().empty());
@@ -222,13 +222,7 @@ TEST_F(ListTest, KeysMoveWithoutOpeningAndEnterOrF2Opens) {
   QTest::keyClick(grid, Qt::Key_F2);
   EXPECT_EQ(Cell(1, 2), "By F2");
 
-  // Ctrl+Tab leaves at once; Tab leaves after the last cell.
-  QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier);
-  EXPECT_EQ(QApplication::focusWidget(), window->SGnouveau());
-  grid->setFocus();
-  grid->setCurrentIndex(List()->index(2, cmds::kColumnCount - 2));
-  QTest::keyClick(grid, Qt::Key_Tab);
-  EXPECT_TRUE(grid->hasFocus());
+  // Tab leaves the list at once, from any cell.
   QTest::keyClick(grid, Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget(), window->SGnouveau());
   EXPECT_EQ(answers.Pending(), 0u);
@@ -306,8 +300,8 @@ TEST_F(ListTest, CloseDuringABoxCancelsItAndStopsTheCommand) {
 TEST_F(ListTest, ProgressNamesTheRowBeingHandled) {
   const qint64 interval = TF_princ::PumpInterval();
   TF_princ::SetPumpInterval(0);
-  const QString a = MakeQFile("a.mp3", &kSong);
-  const QString b = MakeQFile("b.mp3", &kSong);
+  const QString a = MakeQFile("x - a.mp3", &kSong);
+  const QString b = MakeQFile("x - b.mp3", &kSong);
   window->AddFileToList(a, 0);
   window->AddFileToList(b, 0);
   QStringList seen;
@@ -320,6 +314,17 @@ TEST_F(ListTest, ProgressNamesTheRowBeingHandled) {
   TF_princ::SetPumpInterval(interval);
   EXPECT_TRUE(seen.contains("1 / 2 : " + a)) << seen.join(" | ").toStdString();
   EXPECT_TRUE(seen.contains("2 / 2 : " + b)) << seen.join(" | ").toStdString();
+}
+
+TEST_F(ListTest, SortByMenuReachesEveryColumnWithoutAMouse) {
+  ListWithTitles({"b", "a", "c"});
+  auto* menu = window->menuBar()->findChild<QMenu*>("Trier1");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->actions().size(), window->SGListeMP3()->model()->columnCount());
+  menu->findChild<QAction*>("Trier1")->trigger();
+  EXPECT_EQ((QStringList{Cell(1, 1), Cell(1, 2), Cell(1, 3)}), (QStringList{"a", "b", "c"}));
+  menu->findChild<QAction*>("Trier1")->trigger();  // again: the other way
+  EXPECT_EQ((QStringList{Cell(1, 1), Cell(1, 2), Cell(1, 3)}), (QStringList{"c", "b", "a"}));
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QMimeData>
 #include <QStyledItemDelegate>
 #include <QTest>
 #include <QUrl>
+#include <cstring>
 
 #include "WindowTest.h"
 
@@ -77,8 +79,13 @@ TEST_F(LoadTest, MissingFileAsksAndStillGetsItsRow) {
     SCOPED_TRACE(answer);
     window->Nouveau1Click();
     const QString missing = QString::fromStdString(dir.File("missing.mp3"));
-    answers.Push(Press(answer));
+    QString reason;
+    answers.Push([&reason, answer](QDialog& dialog) {
+      reason = static_cast<QMessageBox&>(dialog).informativeText();
+      return Press(answer)(dialog);
+    });
     Drop({missing});
+    EXPECT_EQ(reason, QString::fromLocal8Bit(std::strerror(ENOENT)));  // why, beneath the text
     const auto shown = answers.TakeSeen();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "Error openning file: " + missing);
@@ -174,6 +181,25 @@ TEST_F(LoadTest, OnlyTheListTakesDropsAndOnlyOfLocalFiles) {
   QApplication::sendEvent(window->SGnouveau()->viewport(), &drop);
   Settle();
   EXPECT_EQ(RowCount(), 2);
+}
+
+// A drop offered as a move is taken as a copy: the source must not delete the user's files.
+TEST_F(LoadTest, DropIsAlwaysACopy) {
+  const QString path = MakeQFile("a.mp3");
+  QWidget* target = window->SGListeMP3()->viewport();
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(path)});
+  const QPointF at(target->width() / 2.0, target->height() / 2.0);
+  const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+  QDragEnterEvent enter(at.toPoint(), offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+  QApplication::sendEvent(target, &enter);
+  QDropEvent drop(at, offered, &data, Qt::LeftButton, Qt::ShiftModifier);  // Shift: a move
+  ASSERT_EQ(drop.proposedAction(), Qt::MoveAction);
+  QApplication::sendEvent(target, &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+  Settle();
+  EXPECT_EQ(Cell(0, 1), path);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
+#include "RenameQuestion.h"
 #include "WindowTest.h"
 
 namespace editortest {
@@ -13,12 +16,15 @@ using testsupport::Tag;
 class PatternTest : public WindowTest {
  protected:
   QString Path(const std::string& name) const { return QString::fromStdString(dir.File(name)); }
-  static QLineEdit* Pattern(QMessageBox& box) {
+  static QLineEdit* Pattern(QWidget& box) {
     auto* edit = box.findChild<QLineEdit*>("E_modele");
     EXPECT_NE(edit, nullptr);
     return edit;
   }
-  static void TypePattern(QMessageBox& box, const QString& text) {
+  static QAbstractButton* YesButton(QWidget& box) {
+    return box.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Yes);
+  }
+  static void TypePattern(QWidget& box, const QString& text) {
     Pattern(box)->selectAll();
     QTest::keyClick(Pattern(box), Qt::Key_Delete);
     QTest::keyClicks(Pattern(box), text);
@@ -33,14 +39,14 @@ TEST_F(PatternTest, RenameDetailsFollowThePatternAndItIsRemembered) {
   window->SetCell(window->SGListeMP3(), cmds::kTrackColumn, 1, "3");
 
   QString before, after;
-  answers.Push(InQuestion(
-      [&](QMessageBox& box) {
+  answers.Push(InRename(
+      [&](TRenameQuestion& box) {
         EXPECT_EQ(Pattern(box)->text(), "%A% - %T%");
-        before = box.detailedText();
+        before = box.Details();
         TypePattern(box, "%TR,R,2,0% %T%");
-        after = box.detailedText();
+        after = box.Details();
       },
-      QMessageBox::Yes));
+      true));
   Click("B_NomFichier");
 
   const QString arrow = QString::fromUtf8(" → ");
@@ -54,9 +60,8 @@ TEST_F(PatternTest, RenameDetailsFollowThePatternAndItIsRemembered) {
   EXPECT_EQ(TagOf(renamed).track, 3);
   EXPECT_EQ(Cell(0, 1), QString::fromStdString(renamed));
 
-  answers.Push(
-      InQuestion([](QMessageBox& box) { EXPECT_EQ(Pattern(box)->text(), "%TR,R,2,0% %T%"); },
-                 QMessageBox::Cancel));
+  answers.Push(InRename(
+      [](TRenameQuestion& box) { EXPECT_EQ(Pattern(box)->text(), "%TR,R,2,0% %T%"); }, false));
   Click("B_NomFichier");
   EXPECT_EQ(answers.Pending(), 0u);
 }
@@ -67,28 +72,30 @@ TEST_F(PatternTest, UsbStickNamesAndAnUnclosedPattern) {
   window->SetCell(window->SGListeMP3(), cmds::kArtistColumn, 1, "AC/DC");
   window->SetCell(window->SGListeMP3(), cmds::kTitleColumn, 1, "Why? Is it: so");
 
-  answers.Push(InQuestion(
-      [](QMessageBox& box) {
-        EXPECT_TRUE(box.detailedText().endsWith(
+  answers.Push(InRename(
+      [](TRenameQuestion& box) {
+        EXPECT_TRUE(box.Details().endsWith(
             QString::fromUtf8("[nom hors du dossier : ne sera pas renommé]")));
         TypePattern(box, "%A");
-        EXPECT_FALSE(box.button(QMessageBox::Yes)->isEnabled());
+        EXPECT_FALSE(YesButton(box)->isEnabled());
         TypePattern(box, "%A% - %T%");
         auto* portable = box.findChild<QCheckBox*>("CB_portable");
         ASSERT_NE(portable, nullptr);
         EXPECT_EQ(portable->text(),
                   QString::fromUtf8("Noms compatibles clés USB (FAT, exFAT, NTFS)"));
         QTest::mouseClick(portable, Qt::LeftButton);
-        EXPECT_TRUE(box.button(QMessageBox::Yes)->isEnabled());
-        EXPECT_TRUE(box.detailedText().contains("AC-DC - Why Is it- so.mp3"));
+        EXPECT_TRUE(YesButton(box)->isEnabled());
+        EXPECT_TRUE(box.Details().contains("AC-DC - Why Is it- so.mp3"));
       },
-      QMessageBox::Yes));
+      true));
   Click("B_NomFichier");
   EXPECT_TRUE(FileExists(dir.File("AC-DC - Why Is it- so.mp3")));
 
-  answers.Push(InQuestion(
-      [](QMessageBox& box) { EXPECT_TRUE(box.findChild<QCheckBox*>("CB_portable")->isChecked()); },
-      QMessageBox::Cancel));
+  answers.Push(InRename(
+      [](TRenameQuestion& box) {
+        EXPECT_TRUE(box.findChild<QCheckBox*>("CB_portable")->isChecked());
+      },
+      false));
   Click("B_NomFichier");
 }
 

@@ -1,6 +1,13 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
 #include <cstring>
 #include <filesystem>
 
+#include "RenameQuestion.h"
 #include "WindowTest.h"
 
 namespace editortest {
@@ -72,7 +79,7 @@ TEST_F(RenameTest, TakenNamesAndEscapesFailInOneSummaryAndKeepTheirFiles) {
 
   QString details;
   answers.Push([&](QDialog& dialog) {
-    details = static_cast<QMessageBox&>(dialog).detailedText();
+    details = static_cast<TRenameQuestion&>(dialog).Details();
     return Press(QMessageBox::Yes)(dialog);
   });
   SummarySeen summary;
@@ -81,7 +88,10 @@ TEST_F(RenameTest, TakenNamesAndEscapesFailInOneSummaryAndKeepTheirFiles) {
 
   const QStringList lines = details.split(u'\n');
   ASSERT_EQ(lines.size(), 3);
-  EXPECT_EQ(lines[0], first + QString::fromUtf8(" → ") + placeholder);
+  // A name made of the placeholders is flagged.
+  EXPECT_EQ(lines[0],
+            first + QString::fromUtf8(" → ") + placeholder +
+                QString::fromUtf8("   [nom fait de « Artiste Inconnu » ou « Sans Titre »]"));
   EXPECT_TRUE(lines[1].startsWith(second + QString::fromUtf8(" → ") + placeholder + "   ["));
   EXPECT_TRUE(lines[2].startsWith(escape + QString::fromUtf8(" → ") + escaped + "   ["));
 
@@ -112,11 +122,10 @@ TEST_F(RenameTest, MissingFileIsPlannedAsFailingAndLeavesItsNameToOthers) {
 
   QString details;
   answers.Push([&](QDialog& dialog) {
-    details = static_cast<QMessageBox&>(dialog).detailedText();
+    details = static_cast<TRenameQuestion&>(dialog).Details();
     return Press(QMessageBox::Yes)(dialog);
   });
-  answers.Push(PressNamed("IgnorerTout"));  // the missing file, while writing
-  SummarySeen summary;
+  SummarySeen summary;  // no box waits while the command is open: the summary tells it
   answers.Push(ReadSummary(summary));
   Click("B_NomFichier");
 
@@ -126,10 +135,9 @@ TEST_F(RenameTest, MissingFileIsPlannedAsFailingAndLeavesItsNameToOthers) {
                          other + QString::fromUtf8(" → ") + target}));
   EXPECT_TRUE(FileExists(target.toStdString()));
   EXPECT_EQ(Cell(0, 2), target);
-  EXPECT_EQ(summary.heading,
-            QString::fromUtf8("2 fichiers n'ont pas pu être écrits ou renommés :"));
-  EXPECT_EQ(summary.lines, (QStringList{missing + " : " + gone,
-                                        Failure(missing, Path("A - T.mpa")) + " : " + gone}));
+  // One file, told once: renaming refuses it for the reason writing did.
+  EXPECT_EQ(summary.heading, QString::fromUtf8("1 fichier n'a pas pu être écrit ou renommé :"));
+  EXPECT_EQ(summary.lines, (QStringList{missing + " : " + gone}));
 }
 
 TEST_F(RenameTest, FileThatAlreadyHasItsNameIsRefreshed) {
@@ -147,6 +155,44 @@ TEST_F(RenameTest, EmptyListAsksAndDoesNothing) {
   answers.Push(Press(QMessageBox::Yes));
   Click("B_NomFichier");
   EXPECT_EQ(answers.TakeSeen().size(), 1u);
+}
+
+TEST_F(RenameTest, TheQuestionLaysItsFieldsOutAndCanLeaveUntaggedFilesOut) {
+  const Tag tag{"T", "A", "", "2000", "", 0, 1};
+  const QString tagged = MakeQFile("tagged.mp3", &tag);
+  const QString bare = MakeQFile("bare.mp3");
+  for (const QString& path : {tagged, bare}) window->AddFileToList(path, 0);
+
+  answers.Push(InRename([&](TRenameQuestion& question) {
+    question.resize(900, 500);
+    QApplication::processEvents();
+    // Every field stands below the question and above the list, whole.
+    auto* text = question.findChild<QLabel*>("L_question");
+    auto* pattern = question.findChild<QLineEdit*>("E_modele");
+    auto* portable = question.findChild<QCheckBox*>("CB_portable");
+    auto* untagged = question.findChild<QCheckBox*>("CB_sansTag");
+    QTableWidget* names = question.Names();
+    ASSERT_TRUE(text && pattern && portable && untagged && names);
+    const auto top = [&](QWidget* w) { return w->mapTo(&question, QPoint(0, 0)).y(); };
+    EXPECT_LT(top(text), top(pattern));
+    EXPECT_LT(top(pattern), top(portable));
+    EXPECT_LT(top(portable), top(untagged));
+    EXPECT_LT(top(untagged), top(names));
+    EXPECT_GE(portable->width(), portable->sizeHint().width());
+    EXPECT_GT(names->height(), 200);  // the list takes the room the dialog is given
+    ASSERT_EQ(names->rowCount(), 2);
+    EXPECT_EQ(names->item(1, 0)->text(), "bare.mp3");
+    EXPECT_EQ(names->item(1, 1)->toolTip(), Path("Artiste Inconnu - Sans Titre.mp3"));
+    EXPECT_FALSE(names->item(1, 2)->text().isEmpty());  // flagged
+
+    QTest::mouseClick(untagged, Qt::LeftButton);
+    EXPECT_EQ(names->rowCount(), 1);
+    EXPECT_EQ(question.Details(), tagged + QString::fromUtf8(" → ") + Path("A - T.mp3"));
+  }));
+  Click("B_NomFichier");
+  EXPECT_TRUE(FileExists(dir.File("A - T.mp3")));
+  EXPECT_EQ(testsupport::ReadFile(bare.toStdString()), testsupport::MpegStream());
+  EXPECT_EQ(Cell(0, 2), bare);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -24,8 +26,29 @@ TEST_F(StartTest, WindowTitleAndApplicationName) {
   EXPECT_EQ(QApplication::applicationName(), "MerlivaID3");
   EXPECT_TRUE(QApplication::applicationDisplayName() == "MerlivaID3" ||
               QApplication::applicationDisplayName().isEmpty());
-  EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+}
+
+// A screen reader names each control by its accessible name, else its text: no two alike.
+TEST_F(StartTest, EveryButtonAndListHasADistinctAccessibleName) {
+  QStringList names;
+  for (QWidget* widget : window->findChildren<QWidget*>()) {
+    const bool named = qobject_cast<QAbstractButton*>(widget) || qobject_cast<TCellGrid*>(widget) ||
+                       qobject_cast<QProgressBar*>(widget);
+    if (!named || widget->objectName().startsWith("qt_")) continue;
+    auto* button = qobject_cast<QAbstractButton*>(widget);
+    const QString name = !widget->accessibleName().isEmpty() ? widget->accessibleName()
+                         : button != nullptr                 ? button->text().remove(u'&')
+                                                             : QString();
+    SCOPED_TRACE(widget->objectName().toStdString() + " " + widget->metaObject()->className());
+    EXPECT_FALSE(name.isEmpty());
+    EXPECT_FALSE(names.contains(name)) << name.toStdString();
+    names << name;
+  }
+  EXPECT_TRUE(names.contains("Changer les titres"));
+  EXPECT_TRUE(names.contains("Liste des fichiers"));
+  EXPECT_TRUE(names.contains("Nouvelles valeurs"));
 }
 
 TEST_F(StartTest, BothGridsShowTheTitlesAndOneEmptyRow) {
@@ -135,7 +158,7 @@ TEST_F(StartTest, EveryButtonCaptionAndColumnTitleFits) {
 
 TEST_F(StartTest, MenuHasTheFileEditAndTrackEntriesInOrder) {
   const QList<QAction*> top = window->menuBar()->actions();
-  ASSERT_EQ(top.size(), 3);
+  ASSERT_EQ(top.size(), 4);  // Fichier, Édition, Pistes, Trier par
   EXPECT_EQ(top[0]->text(), "&Fichier");
   const QList<QAction*> items = top[0]->menu()->actions();
   ASSERT_EQ(items.size(), 7);
@@ -162,7 +185,7 @@ TEST_F(StartTest, MenuHasTheFileEditAndTrackEntriesInOrder) {
 // Undoing a command touches files: no shortcut (Ctrl+Z never does), after a separator.
 TEST_F(StartTest, EditMenuEndsWithTheTwoUndoEntries) {
   const QList<QAction*> top = window->menuBar()->actions();
-  ASSERT_EQ(top.size(), 3);
+  ASSERT_EQ(top.size(), 4);  // Fichier, Édition, Pistes, Trier par
   EXPECT_EQ(top[1]->text(), QString::fromUtf8("&Édition"));
   const QList<QAction*> items = top[1]->menu()->actions();
   ASSERT_GE(items.size(), 3);
@@ -176,7 +199,7 @@ TEST_F(StartTest, EditMenuEndsWithTheTwoUndoEntries) {
 
 TEST_F(StartTest, TracksMenuNumbers) {
   const QList<QAction*> top = window->menuBar()->actions();
-  ASSERT_EQ(top.size(), 3);
+  ASSERT_EQ(top.size(), 4);  // Fichier, Édition, Pistes, Trier par
   EXPECT_EQ(top[2]->text(), "&Pistes");
   ASSERT_EQ(top[2]->menu()->actions().size(), 1);
   EXPECT_EQ(top[2]->menu()->actions()[0]->text(), QString::fromUtf8("Numéroter les pistes"));

@@ -96,5 +96,32 @@ TEST_F(TrackTest, NumberingFollowsTheListOverallOrPerFolder) {
   EXPECT_EQ(testsupport::ReadFile(files[0].toStdString()), testsupport::MpegStream());
 }
 
+TEST_F(TrackTest, NumberingPast255SaysWhereItStopped) {
+  std::vector<TGridModel::Row> rows;
+  for (int i = 1; i <= 257; ++i) {
+    TGridModel::Row row;
+    row.cells = {QString::fromStdString(dir.File("f" + std::to_string(1000 + i) + ".mp3")),
+                 "T",
+                 "A",
+                 "",
+                 "",
+                 "",
+                 "",
+                 "9",
+                 ""};
+    rows.push_back(std::move(row));
+  }
+  window->SGListeMP3()->Model()->AppendRows(std::move(rows));
+  answers.Push(Press(QMessageBox::Yes));
+  answers.Push(Press(QMessageBox::Ok));
+  window->Numeroter1Click();
+  const auto shown = answers.TakeSeen();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(shown[1].text.contains("ligne 256")) << shown[1].text.toStdString();
+  EXPECT_TRUE(shown[1].text.contains(Cell(0, 256)));
+  EXPECT_EQ(Cell(7, 255), "255");
+  EXPECT_EQ(Cell(7, 256), "9");  // kept
+}
+
 }  // namespace
 }  // namespace editortest

@@ -3,8 +3,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -14,6 +16,7 @@
 
 #include "FailureSummary.h"
 #include "ModalSeam.h"
+#include "RenameQuestion.h"
 
 namespace editortest {
 
@@ -42,6 +45,13 @@ int DialogAnswers::Run(QDialog& dialog) {
     seen.icon = box->icon();
     seen.buttons = box->standardButtons();
     seen.format = box->textFormat();
+  } else if (auto* rename = qobject_cast<TRenameQuestion*>(&dialog)) {
+    // Seen as the question box it stands for.
+    seen.text = rename->findChild<QLabel*>("L_question")->text();
+    seen.detailedText = rename->Details();
+    seen.icon = QMessageBox::Question;
+    seen.buttons = QMessageBox::Yes | QMessageBox::Cancel;
+    seen.format = rename->findChild<QLabel*>("L_question")->textFormat();
   }
   seen_.push_back(seen);
   if (answers_.empty()) {
@@ -56,6 +66,9 @@ int DialogAnswers::Run(QDialog& dialog) {
 
 DialogAnswers::Answer Press(QMessageBox::StandardButton button) {
   return [button](QDialog& dialog) {
+    if (qobject_cast<TRenameQuestion*>(&dialog)) {
+      return InRename([](TRenameQuestion&) {}, button == QMessageBox::Yes)(dialog);
+    }
     auto* box = qobject_cast<QMessageBox*>(&dialog);
     if (!box || !box->button(button)) {
       ADD_FAILURE() << "no message box with that button";
@@ -124,6 +137,23 @@ DialogAnswers::Answer InQuestion(std::function<void(QMessageBox&)> act,
     QTest::mouseClick(box->button(button), Qt::LeftButton);
     box->hide();
     return box->result();
+  };
+}
+
+DialogAnswers::Answer InRename(std::function<void(TRenameQuestion&)> act, bool yes) {
+  return [act = std::move(act), yes](QDialog& dialog) {
+    auto* question = qobject_cast<TRenameQuestion*>(&dialog);
+    if (!question) {
+      ADD_FAILURE() << "not the rename question";
+      return int(QDialog::Rejected);
+    }
+    question->show();
+    act(*question);
+    auto* buttons = question->findChild<QDialogButtonBox*>();
+    QTest::mouseClick(buttons->button(yes ? QDialogButtonBox::Yes : QDialogButtonBox::Cancel),
+                      Qt::LeftButton);
+    question->hide();
+    return question->result();
   };
 }
 

@@ -18,6 +18,7 @@
 
 class QDialog;
 class QPushButton;
+class TRenameQuestion;
 
 namespace editortest {
 
@@ -60,6 +61,8 @@ DialogAnswers::Answer TypeAndConfirm(const QString& text);  // replaces the edit
 // Acts on a question box's own fields (pattern, check box) as a user would, then presses.
 DialogAnswers::Answer InQuestion(std::function<void(QMessageBox&)> act,
                                  QMessageBox::StandardButton button);
+// Acts on the rename question as a user would, then answers Oui (or Annuler).
+DialogAnswers::Answer InRename(std::function<void(TRenameQuestion&)> act, bool yes = true);
 // Presses a message box button that is not a standard one, found by its object name.
 DialogAnswers::Answer PressNamed(const char* objectName);
 // Reads a failure summary and closes it with OK.

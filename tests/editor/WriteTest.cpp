@@ -1,7 +1,10 @@
 #include <cstring>
 
 #include "FaultyFileSystem.h"
+#include "Reasons.h"
 #include "WindowTest.h"
+#include "commands/ReadCheck.h"
+#include "mpegmodel/Platform.h"
 
 namespace editortest {
 namespace {
@@ -105,11 +108,10 @@ TEST_F(WriteTest, FailuresComeInOneSummaryMarkTheirRowsAndStopNothing) {
   Click("B_ecrit");
   EXPECT_EQ(answers.TakeSeen().size(), 1u);
   EXPECT_EQ(summary.heading, QString::fromUtf8("2 fichiers n'ont pas pu être écrits :"));
-  EXPECT_EQ(
-      summary.lines,
-      (QStringList{
-          QString::fromStdString(broken) + " : " + QString::fromLocal8Bit(std::strerror(ENOSPC)),
-          QString::fromStdString(locked) + " : " + QString::fromLocal8Bit(std::strerror(EACCES))}));
+  EXPECT_EQ(summary.lines,
+            (QStringList{QString::fromStdString(broken) + " : " +
+                             QString::fromLocal8Bit(std::strerror(ENOSPC)),
+                         QString::fromStdString(locked) + QString::fromUtf8(" : lecture seule")}));
   EXPECT_EQ(TagOf(first).title, "New");
   EXPECT_EQ(TagOf(last).title, "New");  // a failure stops nothing
   EXPECT_EQ(ReadFile(locked), testsupport::MpegStream() + testsupport::TagBytes(kSong));
@@ -126,6 +128,85 @@ TEST_F(WriteTest, FailuresComeInOneSummaryMarkTheirRowsAndStopNothing) {
   EXPECT_TRUE(answers.TakeSeen().empty());
   EXPECT_FALSE(list->Marked(1));
   EXPECT_EQ(TagOf(broken).title, "New");
+}
+
+// Files named like music that hold no MPEG audio: after "Ignorer tout" at load they stay listed,
+// marked, and neither writing nor renaming touches them; the summary names each once.
+TEST_F(WriteTest, FilesWithoutMpegAudioStayListedMarkedAndUntouched) {
+  const std::string wavBytes =
+      std::string("RIFF\x24\x10\0\0WAVEfmt ", 16) + std::string(4000, '\0');
+  const std::string cutBytes = testsupport::MpegStream().substr(0, 200);
+  const std::string wav = dir.File("sound.wav");
+  const std::string empty = dir.File("empty.mp3");
+  const std::string cut = dir.File("cut.mp3");
+  testsupport::WriteFile(wav, wavBytes);
+  testsupport::WriteFile(empty, "");
+  testsupport::WriteFile(cut, cutBytes);
+  const std::string good = MakeFile("good.mp3");
+
+  answers.Push(PressNamed("IgnorerTout"));
+  SummarySeen ignored;
+  answers.Push(ReadSummary(ignored));
+  Drop({QString::fromStdString(wav), QString::fromStdString(empty), QString::fromStdString(cut),
+        QString::fromStdString(good)});
+  answers.TakeSeen();
+  ASSERT_EQ(RowCount(), 6);
+  TGridModel* list = window->SGListeMP3()->Model();
+  for (int row = 0; row < 3; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_NE(list->PassedOver(row), 0);
+    const QModelIndex path = list->index(row, 0);
+    EXPECT_FALSE(list->data(path, Qt::DecorationRole).isNull());  // not colour alone
+    EXPECT_TRUE(list->data(path, Qt::ToolTipRole).toString().contains("aucun audio MPEG"));
+  }
+  EXPECT_EQ(list->PassedOver(3), 0);
+  EXPECT_TRUE(list->data(list->index(3, 0), Qt::DecorationRole).isNull());
+
+  window->SetCell(window->SGnouveau(), 1, 1, "T");
+  window->SetCell(window->SGnouveau(), 2, 1, "A");
+  Click("B_Titre");
+  Click("B_Artiste");
+  SummarySeen written;
+  answers.Push(ReadSummary(written));
+  Click("B_ecrit");
+  const QString passed = QString::fromUtf8(" : passé au chargement (aucun audio MPEG)");
+  const QStringList lines{QString::fromStdString(wav) + passed,
+                          QString::fromStdString(empty) + passed,
+                          QString::fromStdString(cut) + passed};
+  EXPECT_EQ(written.heading, QString::fromUtf8("3 fichiers n'ont pas pu être écrits :"));
+  EXPECT_EQ(written.lines, lines);
+
+  answers.Push(Press(QMessageBox::Yes));
+  SummarySeen renamed;
+  answers.Push(ReadSummary(renamed));
+  Click("B_NomFichier");
+  EXPECT_EQ(renamed.heading,
+            QString::fromUtf8("3 fichiers n'ont pas pu être écrits ou renommés :"));
+  EXPECT_EQ(renamed.lines, lines);
+
+  EXPECT_EQ(ReadFile(wav), wavBytes);
+  EXPECT_EQ(ReadFile(empty), "");
+  EXPECT_EQ(ReadFile(cut), cutBytes);
+  EXPECT_TRUE(testsupport::FileExists(dir.File("A - T.mp3")));
+  EXPECT_FALSE(testsupport::FileExists(dir.File("A - T.mpa")));
+  EXPECT_EQ(TagOf(dir.File("A - T.mp3")).title, "T");
+}
+
+// The reasons a file is not written, in the window's words.
+TEST_F(WriteTest, ReasonsAreWordedInFrench) {
+  EXPECT_EQ(FrenchReason(cmds::kErrorNoMpegAudio), QString::fromUtf8("aucun audio MPEG"));
+  EXPECT_EQ(FrenchReason(mpeg::platform::kErrorFileChanged),
+            QString::fromUtf8("modifié depuis sa lecture"));
+  EXPECT_EQ(FrenchReason(EACCES), QString::fromUtf8("lecture seule"));
+  EXPECT_EQ(FrenchReason(EROFS), QString::fromUtf8("lecture seule"));
+  EXPECT_EQ(FrenchReason(ENOSPC), QString::fromLocal8Bit(std::strerror(ENOSPC)));
+  EXPECT_EQ(FrenchJournalReason("changed by another program since; left as it is"),
+            QString::fromUtf8("modifié par un autre programme depuis ; laissé tel quel"));
+  EXPECT_EQ(FrenchJournalReason("changed since the command; not reverted"),
+            QString::fromUtf8("modifié depuis la commande ; non remis en l'état"));
+  EXPECT_EQ(FrenchJournalReason("not found under \"/a/b.mp3\""),
+            QString::fromUtf8("introuvable sous \"/a/b.mp3\""));
+  EXPECT_EQ(FrenchJournalReason("something new"), QStringLiteral("something new"));
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ class JournalingFileSystem final : public mpeg::platform::FileSystem {
   // The journal is opened when first needed, by `open` (nullptr: it could not be): a program
   // that only reads files never opens it.
   JournalingFileSystem(mpeg::platform::FileSystem& inner, std::function<Journal*()> open)
-      : inner_(inner), open_(std::move(open)) {}
+      : inner_(inner), open_(std::move(open)), syncMode_(SyncModeFromEnvironment()) {}
   ~JournalingFileSystem() override;
 
   bool Exists(const std::string& path) override { return inner_.Exists(path); }
@@ -47,6 +47,17 @@ class JournalingFileSystem final : public mpeg::platform::FileSystem {
 
   // Makes the changes gathered so far.
   void Flush();
+
+  // Whether the last command could not be recorded as finished (see Journal::FinishCommand):
+  // it is not finished, and the next start puts its files back.
+  bool LastCommandUnfinished() const { return unfinished_; }
+
+  // How the files of a batch reach the disk before the journal says they are done: each with
+  // its own sync (fdatasync), or their file systems' once (syncfs), which also forces what
+  // other programs wrote there. Chosen by MERLIVAID3_SYNC=filesystem, for the benchmarks.
+  enum class SyncMode { kPerFile, kPerFileSystem };
+  static constexpr const char* kSyncVariable = "MERLIVAID3_SYNC";
+  void SetSyncMode(SyncMode mode) { syncMode_ = mode; }
 
   // For the files it opens ----------------------------------------------------------------
   struct Pending {
@@ -67,7 +78,18 @@ class JournalingFileSystem final : public mpeg::platform::FileSystem {
  private:
   Journal* Recording();
   void Fail(const std::string& path, int error);
-  void Apply(const std::string& path, Pending& pending, std::vector<Change>& done);
+  // A file written, waiting for its file system's sync.
+  struct Synced {
+    std::string path;
+    std::uint64_t device = 0;
+    std::unique_ptr<mpeg::platform::File> file;
+    std::vector<Change> changes;
+  };
+  static SyncMode SyncModeFromEnvironment();
+  void Apply(const std::string& path, Pending& pending, std::vector<Change>& done,
+             std::vector<Synced>& synced);
+  void AbandonBatch(const std::string& refused);
+  void Finish();
 
   mpeg::platform::FileSystem& inner_;
   Journal* journal_ = nullptr;
@@ -79,6 +101,8 @@ class JournalingFileSystem final : public mpeg::platform::FileSystem {
   std::size_t heldFiles_ = 0;
   bool batchUnlocked_ = false;  // its held files wait without their locks
   FailureHandler onFailure_;
+  SyncMode syncMode_;
+  bool unfinished_ = false;
 };
 
 }  // namespace journal

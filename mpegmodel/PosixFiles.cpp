@@ -130,8 +130,15 @@ class PosixFile final : public File {
     struct timespec times[2];
     times[0].tv_sec = 0;
     times[0].tv_nsec = UTIME_OMIT;
-    times[1].tv_sec = static_cast<time_t>(modifiedNs / 1000000000);
-    times[1].tv_nsec = static_cast<long>(modifiedNs % 1000000000);
+    // Before 1970 the remainder is negative; the kernel wants 0 to 999999999 nanoseconds.
+    std::int64_t seconds = modifiedNs / 1000000000;
+    std::int64_t nanoseconds = modifiedNs % 1000000000;
+    if (nanoseconds < 0) {
+      nanoseconds += 1000000000;
+      --seconds;
+    }
+    times[1].tv_sec = static_cast<time_t>(seconds);
+    times[1].tv_nsec = static_cast<long>(nanoseconds);
     return ::futimens(fd_, times) == 0;
   }
 
@@ -159,6 +166,14 @@ class PosixFile final : public File {
     stamp = StampOf(info_);
     return true;
   }
+
+  bool Sync() override {
+    while (::fdatasync(fd_) != 0) {
+      if (errno != EINTR) return false;
+    }
+    return true;
+  }
+  bool SyncFileSystem() override { return ::syncfs(fd_) == 0; }
 
   bool Close() override {
     const int fd = fd_;
@@ -212,6 +227,20 @@ class PosixFileSystem final : public FileSystem {
     return RenameNoReplaceWith(Calls(), from, to);
   }
   int RemoveName(const std::string& path) override { return Calls().unlink(path); }
+  int SyncFolder(const std::string& folder) override {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return errno;
+    int error = 0;
+    while (::fsync(fd) != 0) {
+      if (errno != EINTR) {
+        error = errno;
+        break;
+      }
+    }
+    ::close(fd);
+    return error;
+  }
   bool HoldsExactly(const std::string& path) override {
     return Calls().holdsExactly(PathPart(path), NamePart(path));
   }

@@ -87,7 +87,7 @@ TEST_F(JournalTest, AFileChangedSinceTheCommandIsNotReverted) {
   const CliResult r = RunCli({"undo"});
 
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, ErrorLine(a, "changed since the command; not reverted"));
+  EXPECT_EQ(r.err, ErrorLine(a, "changed by another program since; left as it is"));
   EXPECT_EQ(Read(a), changed);
   EXPECT_EQ(Read(b), testsupport::Fixture(kTagged));
 }

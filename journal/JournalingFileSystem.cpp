@@ -167,8 +167,9 @@ JournalingFileSystem::~JournalingFileSystem() {
 
 JournalingFileSystem::SyncMode JournalingFileSystem::SyncModeFromEnvironment() {
   const char* value = std::getenv(kSyncVariable);
-  return value != nullptr && std::strcmp(value, "filesystem") == 0 ? SyncMode::kPerFileSystem
-                                                                   : SyncMode::kPerFile;
+  if (value != nullptr && std::strcmp(value, "filesystem") == 0) return SyncMode::kPerFileSystem;
+  if (value != nullptr && std::strcmp(value, "none") == 0) return SyncMode::kNone;
+  return SyncMode::kPerFile;
 }
 
 Journal* JournalingFileSystem::Recording() {
@@ -350,7 +351,7 @@ void JournalingFileSystem::Apply(const std::string& path, Pending& pending,
     return;
   }
   errno = 0;
-  if (!file->Sync() || !file->Close()) {
+  if ((syncMode_ != SyncMode::kNone && !file->Sync()) || !file->Close()) {
     error = errno != 0 ? errno : EIO;
     file.reset();
     RevertChanges(pending.changes, inner_, RevertMode::kRecover);

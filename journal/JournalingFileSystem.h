@@ -54,8 +54,9 @@ class JournalingFileSystem final : public mpeg::platform::FileSystem {
 
   // How the files of a batch reach the disk before the journal says they are done: each with
   // its own sync (fdatasync), or their file systems' once (syncfs), which also forces what
-  // other programs wrote there. Chosen by MERLIVAID3_SYNC=filesystem, for the benchmarks.
-  enum class SyncMode { kPerFile, kPerFileSystem };
+  // other programs wrote there. MERLIVAID3_SYNC=filesystem chooses the second, =none no sync at
+  // all (the journal as it was before files were synced): only for the benchmarks to compare.
+  enum class SyncMode { kPerFile, kPerFileSystem, kNone };
   static constexpr const char* kSyncVariable = "MERLIVAID3_SYNC";
   void SetSyncMode(SyncMode mode) { syncMode_ = mode; }
 

@@ -167,9 +167,9 @@ JournalingFileSystem::~JournalingFileSystem() {
 
 JournalingFileSystem::SyncMode JournalingFileSystem::SyncModeFromEnvironment() {
   const char* value = std::getenv(kSyncVariable);
-  if (value != nullptr && std::strcmp(value, "filesystem") == 0) return SyncMode::kPerFileSystem;
+  if (value != nullptr && std::strcmp(value, "file") == 0) return SyncMode::kPerFile;
   if (value != nullptr && std::strcmp(value, "none") == 0) return SyncMode::kNone;
-  return SyncMode::kPerFile;
+  return SyncMode::kPerFileSystem;
 }
 
 Journal* JournalingFileSystem::Recording() {

@@ -52,10 +52,10 @@ class JournalingFileSystem final : public mpeg::platform::FileSystem {
   // it is not finished, and the next start puts its files back.
   bool LastCommandUnfinished() const { return unfinished_; }
 
-  // How the files of a batch reach the disk before the journal says they are done: each with
-  // its own sync (fdatasync), or their file systems' once (syncfs), which also forces what
-  // other programs wrote there. MERLIVAID3_SYNC=filesystem chooses the second, =none no sync at
-  // all (the journal as it was before files were synced): only for the benchmarks to compare.
+  // How the files of a batch reach the disk before the journal says they are done: their file
+  // systems' sync once per batch (syncfs, the default: on 2,000 files some 30 times cheaper
+  // than a sync each), or each file's own (fdatasync, MERLIVAID3_SYNC=file). =none syncs no
+  // file (the journal as it was before files were synced): only for the benchmarks to compare.
   enum class SyncMode { kPerFile, kPerFileSystem, kNone };
   static constexpr const char* kSyncVariable = "MERLIVAID3_SYNC";
   void SetSyncMode(SyncMode mode) { syncMode_ = mode; }

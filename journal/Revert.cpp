@@ -93,12 +93,20 @@ FileOutcome Failed(RevertFailure failure, std::string detail = {}) {
 
 // Decided and written under the file's lock (a writer's open takes it), so no other writer of
 // ours comes in between.
-FileOutcome RevertBytes(FileSystem& files, const Change& change, RevertMode mode, bool lastOfFile) {
+// The files put back wait for one sync of each file system (syncfs): one file of each is kept
+// open for it, and the outcomes that depend on it are noted.
+struct PendingSyncs {
+  std::map<std::uint64_t, std::unique_ptr<File>> files;  // by device
+  std::map<std::uint64_t, std::vector<std::size_t>> outcomes;
+};
+
+FileOutcome RevertBytes(FileSystem& files, const Change& change, RevertMode mode, bool lastOfFile,
+                        PendingSyncs& syncs, std::size_t outcome) {
   int error = 0;
   // A look first: the platform refuses a writer of a file that changed since its last read
   // (the command's own analysis, on this thread).
   if (!files.Open(change.path, false, error)) return Failed(RevertFailure::kNotFound);
-  const auto file = files.Open(change.path, true, error);
+  auto file = files.Open(change.path, true, error);
   FileStamp stamp;
   if (!file) {
     return Failed(error == ENOENT ? RevertFailure::kNotFound : RevertFailure::kCannotOpen);
@@ -113,8 +121,15 @@ FileOutcome RevertBytes(FileSystem& files, const Change& change, RevertMode mode
   if (!file->Seek(change.offset) ||
       file->Write(change.oldBytes.data(), static_cast<std::int64_t>(change.oldBytes.size())) !=
           static_cast<std::int64_t>(change.oldBytes.size()) ||
-      !file->Truncate(change.before.size) || !file->SetModified(change.before.modifiedNs) ||
-      !file->Sync() || !file->Close()) {
+      !file->Truncate(change.before.size) || !file->SetModified(change.before.modifiedNs)) {
+    return Failed(RevertFailure::kCannotWrite);
+  }
+  syncs.outcomes[stamp.device].push_back(outcome);
+  std::unique_ptr<File>& kept = syncs.files[stamp.device];
+  if (kept == nullptr) {
+    kept = std::move(file);
+    kept->ReleaseLock();  // kept for the sync alone: the next change of the file opens it again
+  } else if (!file->Close()) {
     return Failed(RevertFailure::kCannotWrite);
   }
   return {};
@@ -199,19 +214,29 @@ std::vector<FileOutcome> RevertChanges(const std::vector<Change>& changes, FileS
       outcomes.push_back(std::move(outcome));
     }
   }
+  const auto fail = [](FileOutcome& outcome, const FileOutcome& result) {
+    outcome.reverted = false;
+    outcome.failure = result.failure;
+    outcome.detail = result.detail;
+    outcome.reason = EnglishReason(result.failure, result.detail);
+  };
   std::set<FileKey> seen;  // files whose later changes have been reverted
+  PendingSyncs syncs;
   for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
-    FileOutcome& outcome = outcomes[outcomeOf[KeyOf(*it)]];
+    const std::size_t index = outcomeOf[KeyOf(*it)];
+    FileOutcome& outcome = outcomes[index];
     const bool lastOfFile = seen.insert(KeyOf(*it)).second;
     if (!outcome.reverted) continue;  // an earlier change of a file left alone stays too
     const FileOutcome result = it->kind == Change::Kind::kRename
                                    ? RevertRename(files, *it, mode)
-                                   : RevertBytes(files, *it, mode, lastOfFile);
-    if (result.failure != RevertFailure::kNone) {
-      outcome.reverted = false;
-      outcome.failure = result.failure;
-      outcome.detail = result.detail;
-      outcome.reason = EnglishReason(result.failure, result.detail);
+                                   : RevertBytes(files, *it, mode, lastOfFile, syncs, index);
+    if (result.failure != RevertFailure::kNone) fail(outcome, result);
+  }
+  // What was put back is on the disk before anyone is told so.
+  for (auto& [device, file] : syncs.files) {
+    if (file->SyncFileSystem() && file->Close()) continue;
+    for (const std::size_t index : syncs.outcomes[device]) {
+      if (outcomes[index].reverted) fail(outcomes[index], Failed(RevertFailure::kCannotWrite));
     }
   }
   return outcomes;

@@ -1,13 +1,20 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <sstream>
+#include <utility>
 
 #include "cli/AudioFile.h"
 #include "cli/Commands.h"
 #include "cli/Reporter.h"
 #include "cli/Subcommands.h"
+#include "cli/TagText.h"
 #include "commands/ExportList.h"
 #include "commands/ExportTemplate.h"
 #include "mpegmodel/Platform.h"
@@ -50,6 +57,35 @@ std::string CurrentFolder() {
   return ec || current == "/" ? "/" : current + "/";
 }
 
+// Which file a path reaches (device, inode), through symlinks, hard links and "..": names
+// alone tell nothing of that.
+using FileKey = std::pair<dev_t, ino_t>;
+std::optional<FileKey> KeyOf(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileKey{info.st_dev, info.st_ino};
+}
+
+// Writes the document over `path`, opened without cutting it first: the file opened is checked
+// not to be one of the list's before anything of it is lost. 0, -1 when it is one, or errno.
+int WriteDocument(const std::string& path, const std::string& document,
+                  const std::set<FileKey>& listed) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return errno;
+  struct stat info {};
+  int error = ::fstat(fd, &info) != 0 ? errno : 0;
+  if (error == 0 && listed.count({info.st_dev, info.st_ino}) != 0) error = -1;
+  if (error == 0 && S_ISREG(info.st_mode) && ::ftruncate(fd, 0) != 0) error = errno;
+  for (std::size_t done = 0; error == 0 && done < document.size();) {
+    const ssize_t n = ::write(fd, document.data() + done, document.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) error = n < 0 ? errno : EIO;
+    if (n > 0) done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0 && error == 0) error = errno;
+  return error;
+}
+
 }  // namespace
 
 int Export(const ExportOptions& options) {
@@ -72,13 +108,22 @@ int Export(const ExportOptions& options) {
   Reporter reporter(options.files.size());
   AudioFile file;
   std::vector<mpeg::TMPEGAudio> records;
+  const std::optional<FileKey> outputKey =
+      options.output ? KeyOf(*options.output) : std::optional<FileKey>();
+  std::set<FileKey> listed;
+  const auto isListed = [&options] {
+    UsageError("--output: \"" + EscapeControls(*options.output) +
+               "\" is one of the files of the list");
+    return kExitUsage;
+  };
   for (const std::string& path : options.files) {
     const LoadResult result = file.Load(path);
-    // The document must never take the place of a file of the list.
+    // The document must never take the place of a file of the list, whatever name reaches it.
+    const std::optional<FileKey> key = KeyOf(path);
+    if (key) listed.insert(*key);
     if (!exportOptions.documentPath.empty() &&
-        file.Record().FileName() == exportOptions.documentPath) {
-      UsageError("--output: \"" + *options.output + "\" is one of the files of the list");
-      return kExitUsage;
+        (file.Record().FileName() == exportOptions.documentPath || (key && key == outputKey))) {
+      return isListed();
     }
     // A file without a frame is listed all the same, as show shows it.
     if (result != LoadResult::kFailed) records.push_back(file.Record());
@@ -91,9 +136,10 @@ int Export(const ExportOptions& options) {
     std::cout << document;
     return reporter.ExitStatus();
   }
-  std::ofstream out(*options.output, std::ios::binary | std::ios::trunc);
-  if (!(out << document) || !out.flush()) {
-    reporter.Fail(*options.output, "cannot write the document: " + SystemMessage(errno));
+  const int error = WriteDocument(*options.output, document, listed);
+  if (error == -1) return isListed();
+  if (error != 0) {
+    reporter.Fail(*options.output, "cannot write the document: " + SystemMessage(error));
   }
   return reporter.ExitStatus();
 }

@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "cli/TagText.h"
+
 namespace cli {
 
 std::string LocalTime(std::int64_t secondsSinceEpoch) {
@@ -12,6 +14,10 @@ std::string LocalTime(std::int64_t secondsSinceEpoch) {
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
   }
   return text;
+}
+
+std::string ReasonText(const journal::FileOutcome& file) {
+  return journal::EnglishReason(file.failure, EscapeControls(file.detail));
 }
 
 std::string Describe(const journal::CommandSummary& command) {

@@ -19,6 +19,7 @@ int Number(const NumberOptions& options) {
   Reporter reporter(options.files.size());
   AudioFile file;
   for (std::size_t i = 0; i < options.files.size(); ++i) {
+    if (reporter.Stopped()) break;
     const std::string& path = options.files[i];
     if (tracks[i] > 255) {
       reporter.Fail(path, "track " + std::to_string(tracks[i]) + " is more than a tag holds (255)");

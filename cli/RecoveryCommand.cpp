@@ -15,7 +15,7 @@ void RecoverAbandoned(journal::Installation& journal) {
         std::cerr << kProgramName << ": " << EscapeControls(file.path) << ": "
                   << (file.reverted ? "put back as it was before the interrupted "
                                     : "could not be put back as it was before the interrupted ")
-                  << Describe(command) << (file.reverted ? "" : ": " + file.reason) << '\n';
+                  << Describe(command) << (file.reverted ? "" : ": " + ReasonText(file)) << '\n';
       }
     }
   } catch (const journal::StoreError& e) {

@@ -16,7 +16,7 @@ namespace cli {
 namespace {
 
 std::string Quoted(const std::string& path) {
-  return "\"" + path + "\"";
+  return "\"" + EscapeControls(path) + "\"";
 }
 
 std::string RefusedReason(const std::string& newPath) {

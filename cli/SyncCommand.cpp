@@ -69,6 +69,7 @@ int SyncFromV2(const SyncOptions& options) {
   Reporter reporter(options.files.size());
   AudioFile file(options.dryRun ? AudioFile::Use::kReadMore : AudioFile::Use::kWrite);
   for (const std::string& path : options.files) {
+    if (reporter.Stopped()) break;
     const LoadResult loaded = file.Load(path);
     if (loaded != LoadResult::kOk) {
       reporter.Fail(path, file.Reason());

@@ -28,12 +28,18 @@ int Undo(journal::Installation& journal, const UndoOptions& options) {
   Reporter reporter(0);
   int reverted = 0;
   int left = 0;
-  for (const journal::FileOutcome& file : store->Undo(command->id, journal.Inner())) {
+  const std::vector<journal::FileOutcome> outcomes = store->Undo(command->id, journal.Inner());
+  if (outcomes.empty()) {
+    // Another program undid it between the look above and the undo's own, under its lock.
+    std::cerr << kProgramName << ": " << Describe(*command) << " is already undone\n";
+    return kExitSomeFailed;
+  }
+  for (const journal::FileOutcome& file : outcomes) {
     if (file.reverted) {
       ++reverted;
     } else {
       ++left;
-      reporter.Fail(file.path, file.reason);
+      reporter.Fail(file.path, ReasonText(file));
     }
   }
   std::cout << "undone: " << Describe(*command) << ", " << reverted << " put back";

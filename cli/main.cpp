@@ -116,6 +116,15 @@ int RunWriting(journal::Installation& journal, const std::string& name, Command 
     status = command();
   }
   journal.OnFailure(nullptr);
+  if (journal.LastCommandUnfinished()) {
+    // A success is said only once the journal holds it: else the next command would take it
+    // back after this one said it was done.
+    std::cout.flush();
+    std::cerr << cli::kProgramName << ": " << name
+              << ": the journal could not record that the command finished; it is not finished,"
+                 " and the next command puts its files back as they were\n";
+    return cli::kExitSomeFailed;
+  }
   return lateFailure ? cli::kExitSomeFailed : status;
 }
 

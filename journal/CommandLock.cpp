@@ -45,6 +45,35 @@ void CommandLock::Release() {
   fd_ = -1;
 }
 
+bool CommandLock::MarkFinished() {
+  if (fd_ < 0) return false;
+  const std::string folder = folder_ + "/";
+  if (::rename((folder + name_).c_str(), (folder + FinishedName(name_)).c_str()) != 0) return false;
+  const int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool synced = dir >= 0 && ::fsync(dir) == 0;
+  if (dir >= 0) ::close(dir);
+  ::close(fd_);
+  fd_ = -1;
+  return synced;
+}
+
+std::string CommandLock::FinishedName(const std::string& name) {
+  std::string base = name;
+  if (base.size() >= kSuffix.size()) base.resize(base.size() - kSuffix.size());
+  return base + ".finished" + std::string(kSuffix);
+}
+
+RevertLock::RevertLock(const std::string& folder) {
+  fd_ = ::open((folder + "/revert.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd_ < 0) return;  // the journal's own transactions still keep its records whole
+  while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+  }
+}
+
+RevertLock::~RevertLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
 bool CommandLock::IsHeld(const std::string& folder, const std::string& name) {
   const int fd = ::open((folder + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;  // gone: its command was closed, or never got so far

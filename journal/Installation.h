@@ -45,6 +45,9 @@ class Installation {
   void KeepModificationTimes(bool keep) {
     if (files_) files_->KeepModificationTimes(keep);
   }
+  // Whether the last command could not be recorded as finished: it is not, whatever its files
+  // said, and the next start puts them back.
+  bool LastCommandUnfinished() const { return files_ && files_->LastCommandUnfinished(); }
   // The file system beneath the journal, for recovery and undo.
   mpeg::platform::FileSystem& Inner() { return inner_; }
 

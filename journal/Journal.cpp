@@ -1,6 +1,7 @@
 #include "journal/Journal.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <cstring>
 
 #include "journal/Revert.h"
+#include "mpegmodel/Platform.h"
 
 namespace journal {
 
@@ -29,6 +31,28 @@ bool MakeFolders(const std::string& folder, std::string& error) {
   }
 }
 
+// Whether `path` (a folder, or a file that may not exist yet) is the user's alone: owned by
+// them, no symbolic link, and writable by no one else. A journal another user can write could
+// make this one "put back" any file it can write with that user's bytes.
+bool Private(const std::string& path, bool folder, std::string& error) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT && !folder) return true;
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  if (folder ? !S_ISDIR(info.st_mode) : !S_ISREG(info.st_mode)) {
+    error = path + (folder ? ": not a folder" : ": not a regular file");
+  } else if (info.st_uid != ::geteuid()) {
+    error = path + ": belongs to another user";
+  } else if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    error = path + ": others can write it";
+  } else {
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string DefaultFolder() {
@@ -41,6 +65,10 @@ std::string DefaultFolder() {
 
 std::unique_ptr<Journal> Journal::Open(const std::string& folder, std::string& error) {
   if (!MakeFolders(folder, error)) return nullptr;
+  if (!Private(folder, true, error)) return nullptr;
+  for (const char* file : {"/journal.sqlite", "/journal.sqlite-wal", "/journal.sqlite-shm"}) {
+    if (!Private(folder + file, false, error)) return nullptr;
+  }
   auto store = Store::Open(folder + "/journal.sqlite", error);
   if (!store) {
     error = folder + "/journal.sqlite: " + error;
@@ -78,18 +106,47 @@ void Journal::Record(Change& change) {
     // The lock first: from the moment the command is written, it is seen as running.
     auto lock = std::make_unique<CommandLock>(folder_);
     if (lock->Name().empty()) throw StoreError(folder_ + ": cannot create a lock file");
-    command_ = store_->AddCommand(commandName_.empty() ? "?" : commandName_, lock->Name());
+    try {
+      command_ = store_->AddCommand(commandName_.empty() ? "?" : commandName_, lock->Name());
+    } catch (const StoreError&) {
+      lock->Release();
+      throw;
+    }
     lock_ = std::move(lock);
   }
-  store_->AddChange(command_, change);
+  // Recorded absolute: recovery may run from any folder.
+  std::string path = std::move(change.path);
+  std::string newPath = std::move(change.newPath);
+  change.path = mpeg::platform::FullPath(path);
+  change.newPath = newPath.empty() ? std::string() : mpeg::platform::FullPath(newPath);
+  const std::string temporary = change.temporaryPath;
+  if (!temporary.empty()) change.temporaryPath = mpeg::platform::FullPath(temporary);
+  try {
+    store_->AddChange(command_, change);
+  } catch (const StoreError&) {
+    change.path = std::move(path);
+    change.newPath = std::move(newPath);
+    change.temporaryPath = temporary;
+    throw;
+  }
+  change.path = std::move(path);
+  change.newPath = std::move(newPath);
+  change.temporaryPath = temporary;
   batchWeight_ += static_cast<std::int64_t>(change.oldBytes.size() + change.newBytes.size() +
                                             change.path.size() + change.newPath.size());
 }
 
 void Journal::MakeDurable() {
   if (!batchOpen_) return;
+  try {
+    store_->Commit();
+  } catch (const StoreError&) {
+    // Nothing of the batch stays: the next change starts afresh, with the command's row again
+    // where it went with the batch.
+    DropBatch();
+    throw;
+  }
   batchOpen_ = false;
-  store_->Commit();
   doneMarks_.clear();  // they went with the batch
   weight_ += batchWeight_;
   batchWeight_ = 0;
@@ -103,7 +160,26 @@ void Journal::DropBatch() {
   if (commandInBatch_) {
     // Its row went with the batch: the command starts again with its next change.
     command_ = 0;
+    if (lock_) lock_->Release();
     lock_.reset();
+  }
+}
+
+void Journal::Forget(const Change& change) {
+  if (command_ == 0 || change.id == 0) return;
+  store_->Begin(false);
+  try {
+    store_->DeleteChange(change.id);
+    if (store_->DeleteCommandIfEmpty(command_)) {
+      command_ = 0;
+      weight_ = 0;
+      lock_->Release();
+      lock_.reset();
+    }
+    store_->Commit();
+  } catch (const StoreError&) {
+    store_->Rollback();
+    throw;
   }
 }
 
@@ -119,18 +195,19 @@ void Journal::FinishCommand() {
   MakeDurable();
   if (command_ != 0) {
     // One durable transaction: the last marks, the end, and what no longer needs keeping.
-    store_->Begin(true);
     try {
+      store_->Begin(true);
       WriteDoneMarks();
       store_->SetState(command_, CommandSummary::State::kFinished, weight_);
       store_->Prune(kKeptCommands, kKeptBytes);
       store_->Commit();
+      lock_->Release();
     } catch (const StoreError&) {
       store_->Rollback();
-      throw;
+      // The lock file says it instead; without that the command stays open, and is put back.
+      if (!lock_->MarkFinished()) throw;
     }
     doneMarks_.clear();
-    lock_->Release();
     lock_.reset();
   }
   command_ = 0;
@@ -141,10 +218,21 @@ void Journal::FinishCommand() {
 std::vector<std::pair<CommandSummary, std::vector<FileOutcome>>> Journal::RecoverAbandoned(
     mpeg::platform::FileSystem& files) {
   std::vector<std::pair<CommandSummary, std::vector<FileOutcome>>> out;
+  // One pass at a time; what an earlier one did is read again under the lock.
+  const RevertLock pass(folder_);
   for (const auto& [id, lock] : store_->RunningCommands()) {
     if (id == command_ || CommandLock::IsHeld(folder_, lock)) continue;
     std::optional<CommandSummary> summary = store_->Command(id);
-    if (!summary) continue;
+    if (!summary || summary->state != CommandSummary::State::kRunning) continue;
+    const std::string finished = folder_ + "/" + CommandLock::FinishedName(lock);
+    struct stat info {};
+    if (::lstat(finished.c_str(), &info) == 0) {
+      // It finished, but the journal could not record it then.
+      store_->SetState(id, CommandSummary::State::kFinished);
+      ::unlink(finished.c_str());
+      continue;
+    }
+    // Each file is on the disk as it was before "reverted" is.
     out.emplace_back(*summary, RevertChanges(store_->Changes(id), files, RevertMode::kRecover));
     store_->SetState(id, CommandSummary::State::kReverted);
     ::unlink((folder_ + "/" + lock).c_str());
@@ -170,6 +258,9 @@ std::optional<CommandSummary> Journal::LastFinished(std::optional<bool> renames)
 }
 
 std::vector<FileOutcome> Journal::Undo(std::int64_t id, mpeg::platform::FileSystem& files) {
+  const RevertLock pass(folder_);
+  const std::optional<CommandSummary> summary = store_->Command(id);
+  if (!summary || summary->state != CommandSummary::State::kFinished) return {};
   std::vector<FileOutcome> outcomes = RevertChanges(store_->Changes(id), files, RevertMode::kUndo);
   // A file left alone may be undone later, once it is as the command left it again.
   const bool all = std::all_of(outcomes.begin(), outcomes.end(),

@@ -13,12 +13,28 @@
 
 namespace journal {
 
+// Why a file was not put back; each program words it in its own language.
+enum class RevertFailure : int {
+  kNone = 0,
+  kChangedByOther,    // another program changed it since: left as it is
+  kNotFound,          // no file under its name holds what the command left
+  kCannotOpen,        // it could not be opened for writing
+  kCannotWrite,       // writing it back (or forcing it to the disk) failed
+  kCannotRenameBack,  // `detail` is the name it could not be renamed back from
+  kCannotRemoveName,  // `detail` is the second name a rename cut short left
+};
+
 // What became of one file when a command was reverted.
 struct FileOutcome {
   std::string path;  // the file's name before the command
   bool reverted = false;
-  std::string reason;  // why it was not
+  RevertFailure failure = RevertFailure::kNone;
+  std::string detail;  // a name the failure is about, where it has one
+  std::string reason;  // why it was not, in English
 };
+
+// The English words for a failure (what `reason` holds).
+std::string EnglishReason(RevertFailure failure, const std::string& detail);
 
 // Where the journal lives: $XDG_STATE_HOME/merlivaid3, by default ~/.local/state/merlivaid3.
 std::string DefaultFolder();
@@ -35,6 +51,9 @@ class Journal {
   // Changes recorded from now on belong to a command of that name, which is written to the
   // journal with its first change (a command that changes nothing leaves no trace).
   void StartCommand(const std::string& name);
+  // Records that the command finished, durably, once its files are on the disk. Throws only
+  // when neither the journal nor the command's lock file could say so: the command then stays
+  // open, and the next start puts its files back.
   void FinishCommand();
   // Records a change in the batch under way; none of them may be made before MakeDurable.
   void Record(Change& change);
@@ -42,19 +61,24 @@ class Journal {
   void MakeDurable();
   // Forgets the batch under way (its changes will not be made).
   void DropBatch();
+  // Forgets a change made durable alone that turned out not to be made (a rename refused),
+  // and its command with it when that was its only change.
+  void Forget(const Change& change);
   // The changes were made, leaving their files as `after` says. The marks join the journal's
   // next transaction: none is written (and synced) for them alone.
   void Done(std::vector<Change> changes);
 
   // Recovery and undo ------------------------------------------------------------------------
-  // Puts back every file of each unfinished command whose process died.
+  // Puts back every file of each unfinished command whose process died, each command once
+  // however many programs do this at the same time.
   std::vector<std::pair<CommandSummary, std::vector<FileOutcome>>> RecoverAbandoned(
       mpeg::platform::FileSystem& files);
   std::vector<CommandSummary> History(std::size_t count);
   std::optional<CommandSummary> Command(std::int64_t id);
   // The newest finished command (renaming ones only, or only the others).
   std::optional<CommandSummary> LastFinished(std::optional<bool> renames = std::nullopt);
-  // Reverts a finished command; files changed since are left and reported.
+  // Reverts a finished command; files changed since are left and reported. Nothing when the
+  // command is no longer finished (another program undid it meanwhile).
   std::vector<FileOutcome> Undo(std::int64_t id, mpeg::platform::FileSystem& files);
   std::vector<Change> Changes(std::int64_t id) { return store_->Changes(id); }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "journal/Revert.h"
@@ -164,6 +165,13 @@ JournalingFileSystem::~JournalingFileSystem() {
   if (journal_ != nullptr) journal_->DropBatch();
 }
 
+JournalingFileSystem::SyncMode JournalingFileSystem::SyncModeFromEnvironment() {
+  const char* value = std::getenv(kSyncVariable);
+  if (value != nullptr && std::strcmp(value, "file") == 0) return SyncMode::kPerFile;
+  if (value != nullptr && std::strcmp(value, "none") == 0) return SyncMode::kNone;
+  return SyncMode::kPerFileSystem;
+}
+
 Journal* JournalingFileSystem::Recording() {
   if (!opened_) {
     opened_ = true;
@@ -224,6 +232,7 @@ int JournalingFileSystem::Add(Change change) {
   try {
     journal_->Record(change);
   } catch (const StoreError&) {
+    AbandonBatch(change.path);
     return mpeg::platform::kErrorNoJournal;
   }
   Pending& pending = batch_[change.path];
@@ -231,6 +240,23 @@ int JournalingFileSystem::Add(Change change) {
   pending.changes.push_back(std::move(change));
   ++batchChanges_;
   return 0;
+}
+
+void JournalingFileSystem::AbandonBatch(const std::string& refused) {
+  // The journal forgot the whole batch: none of its changes may be made. The file whose change
+  // was refused is told by its writer.
+  journal_->DropBatch();
+  std::unordered_map<std::string, Pending> batch;
+  batch.swap(batch_);
+  batchChanges_ = 0;
+  heldFiles_ = 0;
+  batchUnlocked_ = false;
+  std::vector<std::string> paths;
+  for (const auto& entry : batch) {
+    if (entry.first != refused) paths.push_back(entry.first);
+  }
+  std::sort(paths.begin(), paths.end());
+  for (const std::string& path : paths) Fail(path, mpeg::platform::kErrorNoJournal);
 }
 
 void JournalingFileSystem::Hold(const std::string& path, std::unique_ptr<File> file) {
@@ -262,13 +288,34 @@ void JournalingFileSystem::Flush() {
     return;
   }
   std::vector<Change> done;
-  for (auto* entry : files) Apply(entry->first, entry->second, done);
+  std::vector<Synced> synced;
+  for (auto* entry : files) Apply(entry->first, entry->second, done, synced);
+  // The files are on the disk before the journal may say they are done.
+  if (syncMode_ == SyncMode::kPerFileSystem) {
+    std::unordered_map<std::uint64_t, bool> fileSystems;  // device -> synced
+    for (Synced& file : synced) {
+      errno = 0;
+      auto it = fileSystems.find(file.device);
+      if (it == fileSystems.end()) {
+        it = fileSystems.emplace(file.device, file.file->SyncFileSystem()).first;
+      }
+      const bool ok = it->second && file.file->Close();
+      if (!ok) {
+        const int error = errno != 0 ? errno : EIO;
+        file.file.reset();
+        RevertChanges(file.changes, inner_, RevertMode::kRecover);
+        Fail(file.path, error);
+        continue;
+      }
+      for (Change& change : file.changes) done.push_back(std::move(change));
+    }
+  }
   journal_->Done(std::move(done));
 }
 
 // Makes a file's changes of the batch, if it is still the file they were decided on.
 void JournalingFileSystem::Apply(const std::string& path, Pending& pending,
-                                 std::vector<Change>& done) {
+                                 std::vector<Change>& done, std::vector<Synced>& synced) {
   int error = 0;
   std::unique_ptr<File> file = std::move(pending.file);
   if (file != nullptr) {
@@ -300,20 +347,34 @@ void JournalingFileSystem::Apply(const std::string& path, Pending& pending,
   if (keepTimes_) (void)file->SetModified(pending.before.modifiedNs);
   FileStamp after;
   if (!file->Stamp(after)) after = FileStamp{};
-  if (!file->Close()) return Fail(path, errno != 0 ? errno : EIO);
-  for (Change& change : pending.changes) {
-    change.after = after;
-    done.push_back(std::move(change));
+  for (Change& change : pending.changes) change.after = after;
+  if (syncMode_ == SyncMode::kPerFileSystem) {
+    synced.push_back({path, after.device, std::move(file), std::move(pending.changes)});
+    return;
   }
+  errno = 0;
+  if ((syncMode_ != SyncMode::kNone && !file->Sync()) || !file->Close()) {
+    error = errno != 0 ? errno : EIO;
+    file.reset();
+    RevertChanges(pending.changes, inner_, RevertMode::kRecover);
+    return Fail(path, error);
+  }
+  for (Change& change : pending.changes) done.push_back(std::move(change));
 }
 
 void JournalingFileSystem::WriterClosed() {
   // A change outside any command scope is a command of its own, made at once.
   if (depth_ > 0 || batch_.empty()) return;
   Flush();
+  Finish();
+}
+
+void JournalingFileSystem::Finish() {
   try {
     journal_->FinishCommand();
   } catch (const StoreError&) {
+    // Left open, the command is put back at the next start: its files return as they were.
+    unfinished_ = true;
   }
 }
 
@@ -345,27 +406,43 @@ int JournalingFileSystem::RenameNoReplace(const std::string& from, const std::st
     journal_->DropBatch();
     return mpeg::platform::kErrorNoJournal;
   }
-  const int result = inner_.RenameNoReplace(from, to);
+  int result = inner_.RenameNoReplace(from, to);
   if (result == 0) {
-    change.after = change.before;
-    journal_->Done({change});
+    // Both names on the disk before the journal may say the rename is done.
+    const std::string toFolder = mpeg::platform::PathPart(to);
+    const std::string fromFolder = mpeg::platform::PathPart(from);
+    result = inner_.SyncFolder(toFolder);
+    if (result == 0 && fromFolder != toFolder) result = inner_.SyncFolder(fromFolder);
+    if (result != 0) {
+      // Not known to be on the disk: the rename is taken back (what it said fails).
+      inner_.RenameNoReplace(to, from);
+      inner_.SyncFolder(fromFolder);
+    }
   }
-  return result;
+  if (result != 0) {
+    // A change not made is not recorded: undo must not take it for the last one.
+    try {
+      journal_->Forget(change);
+    } catch (const StoreError&) {
+    }
+    return result;
+  }
+  change.after = change.before;
+  journal_->Done({change});
+  return 0;
 }
 
 void JournalingFileSystem::CommandStarts(const std::string& name) {
-  if (Recording() != nullptr && depth_++ == 0) journal_->StartCommand(name);
+  if (Recording() == nullptr || depth_++ != 0) return;
+  unfinished_ = false;
+  journal_->StartCommand(name);
 }
 
 void JournalingFileSystem::CommandEnds() {
   if (journal_ == nullptr || depth_ == 0) return;
   if (--depth_ > 0) return;
   Flush();
-  try {
-    journal_->FinishCommand();
-  } catch (const StoreError&) {
-    // Left open, the command is put back at the next start: its files return as they were.
-  }
+  Finish();
 }
 
 }  // namespace journal

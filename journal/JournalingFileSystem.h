@@ -30,7 +30,7 @@ class JournalingFileSystem final : public mpeg::platform::FileSystem {
   // The journal is opened when first needed, by `open` (nullptr: it could not be): a program
   // that only reads files never opens it.
   JournalingFileSystem(mpeg::platform::FileSystem& inner, std::function<Journal*()> open)
-      : inner_(inner), open_(std::move(open)) {}
+      : inner_(inner), open_(std::move(open)), syncMode_(SyncModeFromEnvironment()) {}
   ~JournalingFileSystem() override;
 
   bool Exists(const std::string& path) override { return inner_.Exists(path); }
@@ -49,6 +49,18 @@ class JournalingFileSystem final : public mpeg::platform::FileSystem {
 
   // Makes the changes gathered so far.
   void Flush();
+
+  // Whether the last command could not be recorded as finished (see Journal::FinishCommand):
+  // it is not finished, and the next start puts its files back.
+  bool LastCommandUnfinished() const { return unfinished_; }
+
+  // How the files of a batch reach the disk before the journal says they are done: their file
+  // systems' sync once per batch (syncfs, the default: on 2,000 files some 30 times cheaper
+  // than a sync each), or each file's own (fdatasync, MERLIVAID3_SYNC=file). =none syncs no
+  // file (the journal as it was before files were synced): only for the benchmarks to compare.
+  enum class SyncMode { kPerFile, kPerFileSystem, kNone };
+  static constexpr const char* kSyncVariable = "MERLIVAID3_SYNC";
+  void SetSyncMode(SyncMode mode) { syncMode_ = mode; }
 
   // For the files it opens ----------------------------------------------------------------
   struct Pending {
@@ -69,7 +81,18 @@ class JournalingFileSystem final : public mpeg::platform::FileSystem {
  private:
   Journal* Recording();
   void Fail(const std::string& path, int error);
-  void Apply(const std::string& path, Pending& pending, std::vector<Change>& done);
+  // A file written, waiting for its file system's sync.
+  struct Synced {
+    std::string path;
+    std::uint64_t device = 0;
+    std::unique_ptr<mpeg::platform::File> file;
+    std::vector<Change> changes;
+  };
+  static SyncMode SyncModeFromEnvironment();
+  void Apply(const std::string& path, Pending& pending, std::vector<Change>& done,
+             std::vector<Synced>& synced);
+  void AbandonBatch(const std::string& refused);
+  void Finish();
 
   mpeg::platform::FileSystem& inner_;
   Journal* journal_ = nullptr;
@@ -82,6 +105,8 @@ class JournalingFileSystem final : public mpeg::platform::FileSystem {
   bool batchUnlocked_ = false;  // its held files wait without their locks
   FailureHandler onFailure_;
   bool keepTimes_ = false;
+  SyncMode syncMode_;
+  bool unfinished_ = false;
 };
 
 }  // namespace journal

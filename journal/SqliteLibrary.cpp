@@ -49,6 +49,7 @@ const SqliteCalls* LoadSqlite(std::string& error) {
     Find(library, "sqlite3_column_blob", found.column_blob, missing);
     Find(library, "sqlite3_column_bytes", found.column_bytes, missing);
     Find(library, "sqlite3_last_insert_rowid", found.last_insert_rowid, missing);
+    Find(library, "sqlite3_changes", found.changes, missing);
     if (!missing.empty()) {
       failure = std::string(kLibrary) + ": no " + missing;
       return nullptr;

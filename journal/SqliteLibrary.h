@@ -30,6 +30,7 @@ struct SqliteCalls {
   decltype(&::sqlite3_column_blob) column_blob;
   decltype(&::sqlite3_column_bytes) column_bytes;
   decltype(&::sqlite3_last_insert_rowid) last_insert_rowid;
+  decltype(&::sqlite3_changes) changes;
 };
 
 // The calls, loaded at the first ask; nullptr, with the reason, when the library or one of

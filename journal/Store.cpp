@@ -288,6 +288,20 @@ void Store::MarkDone(const std::vector<DoneMark>& marks) {
   }
 }
 
+void Store::DeleteChange(std::int64_t change) {
+  Statement remove(db_, Prepared("DELETE FROM changes WHERE id = ?"));
+  remove.Bind(change);
+  remove.Step();
+}
+
+bool Store::DeleteCommandIfEmpty(std::int64_t command) {
+  Statement remove(db_, Prepared("DELETE FROM commands WHERE id = ?1 AND NOT EXISTS"
+                                 " (SELECT 1 FROM changes WHERE command = ?1)"));
+  remove.Bind(command);
+  remove.Step();
+  return sqlite->changes(db_) > 0;
+}
+
 std::vector<CommandSummary> Store::Commands(std::size_t newestCount) {
   static const std::string sql = kSummarySelect + " ORDER BY c.id DESC LIMIT ?";
   Statement select(db_, Prepared(sql.c_str()));

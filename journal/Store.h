@@ -45,6 +45,9 @@ class Store {
     mpeg::platform::FileStamp after;
   };
   void MarkDone(const std::vector<DoneMark>& marks);
+  void DeleteChange(std::int64_t change);
+  // Deletes the command when it has no change left; whether it did.
+  bool DeleteCommandIfEmpty(std::int64_t command);
 
   std::vector<CommandSummary> Commands(std::size_t newestCount);
   std::optional<CommandSummary> Command(std::int64_t id);

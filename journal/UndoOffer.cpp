@@ -53,6 +53,13 @@ UndoResult UndoCommand(Journal& journal, mpeg::platform::FileSystem& files, std:
   return result;
 }
 
+std::string FrenchReason(const FileOutcome& file) {
+  if (file.failure == RevertFailure::kChangedByOther) {
+    return "modifi\xC3\xA9 par un autre programme depuis ; laiss\xC3\xA9 tel quel";
+  }
+  return file.reason;
+}
+
 std::string RecoveryReport(
     const std::vector<std::pair<CommandSummary, std::vector<FileOutcome>>>& recovered) {
   std::string text;
@@ -61,7 +68,7 @@ std::string RecoveryReport(
         "La commande " + Named(command) +
         " a \xC3\xA9t\xC3\xA9 interrompue ; ses fichiers ont repris leur \xC3\xA9tat d'avant :\n";
     for (const FileOutcome& file : files) {
-      text += file.path + (file.reverted ? "" : " : " + file.reason) + "\n";
+      text += file.path + (file.reverted ? "" : " : " + FrenchReason(file)) + "\n";
     }
   }
   return text;

@@ -23,6 +23,10 @@ struct UndoResult {
 };
 UndoResult UndoCommand(Journal& journal, mpeg::platform::FileSystem& files, std::int64_t id);
 
+// Why a file was not put back, in French where the journal has the words (UTF-8); else the
+// English reason.
+std::string FrenchReason(const FileOutcome& file);
+
 // One text for the files put back at start after an interrupted command; empty when none.
 std::string RecoveryReport(
     const std::vector<std::pair<CommandSummary, std::vector<FileOutcome>>>& recovered);

@@ -41,6 +41,12 @@ class File {
   // Last modification, seconds since the epoch; -1 when it cannot be asked.
   virtual std::int64_t ModifiedSeconds() = 0;
   virtual bool Close() = 0;  // also done by the destructor, silently
+  // Forces what was written (the bytes and the size) to the disk, so that a power cut after it
+  // returns loses none of it. Default: nothing to force.
+  virtual bool Sync() { return true; }
+  // Forces everything written on the file's whole file system to the disk: one call for many
+  // files. Default: the file alone.
+  virtual bool SyncFileSystem() { return Sync(); }
   // Sets the modification time (nanoseconds since the epoch), so that a file put back is as it
   // was in that too. Default: nothing to set.
   virtual bool SetModified(std::int64_t modifiedNs) {
@@ -83,6 +89,12 @@ class FileSystem {
   virtual int RemoveName(const std::string& path) {
     (void)path;
     return EPERM;
+  }
+  // Forces the folder's names (what renames changed in it) to the disk. 0 or the system's error
+  // number. Default: nothing to force.
+  virtual int SyncFolder(const std::string& folder) {
+    (void)folder;
+    return 0;
   }
   // Whether the folder holds an entry spelled exactly like the path's last part, letter case
   // included. Default: whether anything exists under the path (case tells names apart).

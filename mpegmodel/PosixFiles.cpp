@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <limits>
 
 #include "Platform.h"
@@ -44,6 +46,17 @@ FileStamp StampOf(const struct stat& info) {
   }
   stamp.modifiedNs = ns;
   return stamp;
+}
+
+// The path as the kernel takes it: an absolute path too long for it (the model makes every path
+// absolute) that lies below the current folder is given relative to it, so that a short name
+// typed in a deep folder still opens.
+std::string Reachable(const std::string& path) {
+  if (path.size() < PATH_MAX || path.front() != '/') return path;
+  std::error_code error;
+  const std::string current = std::filesystem::current_path(error).string() + "/";
+  if (error || path.compare(0, current.size(), current) != 0) return path;
+  return path.substr(current.size());
 }
 
 // What a path that is no regular file reports when the model tries to open it.
@@ -130,8 +143,15 @@ class PosixFile final : public File {
     struct timespec times[2];
     times[0].tv_sec = 0;
     times[0].tv_nsec = UTIME_OMIT;
-    times[1].tv_sec = static_cast<time_t>(modifiedNs / 1000000000);
-    times[1].tv_nsec = static_cast<long>(modifiedNs % 1000000000);
+    // Before 1970 the remainder is negative; the kernel wants 0 to 999999999 nanoseconds.
+    std::int64_t seconds = modifiedNs / 1000000000;
+    std::int64_t nanoseconds = modifiedNs % 1000000000;
+    if (nanoseconds < 0) {
+      nanoseconds += 1000000000;
+      --seconds;
+    }
+    times[1].tv_sec = static_cast<time_t>(seconds);
+    times[1].tv_nsec = static_cast<long>(nanoseconds);
     return ::futimens(fd_, times) == 0;
   }
 
@@ -160,6 +180,14 @@ class PosixFile final : public File {
     return true;
   }
 
+  bool Sync() override {
+    while (::fdatasync(fd_) != 0) {
+      if (errno != EINTR) return false;
+    }
+    return true;
+  }
+  bool SyncFileSystem() override { return ::syncfs(fd_) == 0; }
+
   bool Close() override {
     const int fd = fd_;
     fd_ = -1;
@@ -186,7 +214,7 @@ class PosixFileSystem final : public FileSystem {
  public:
   bool Exists(const std::string& path) override {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return false;
+    if (::stat(Reachable(path).c_str(), &info) != 0) return false;
     // The model asks this right before opening the same path: that look serves the open too.
     lastLook_.path = path;
     lastLook_.mode = info.st_mode;
@@ -209,21 +237,37 @@ class PosixFileSystem final : public FileSystem {
   }
 
   int RenameNoReplace(const std::string& from, const std::string& to) override {
-    return RenameNoReplaceWith(Calls(), from, to);
+    return RenameNoReplaceWith(Calls(), Reachable(from), Reachable(to));
   }
-  int RemoveName(const std::string& path) override { return Calls().unlink(path); }
+  int RemoveName(const std::string& path) override { return Calls().unlink(Reachable(path)); }
+  int SyncFolder(const std::string& folder) override {
+    const std::string reachable = Reachable(folder);
+    const int fd = ::open(reachable.empty() ? "." : reachable.c_str(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return errno;
+    int error = 0;
+    while (::fsync(fd) != 0) {
+      if (errno != EINTR) {
+        error = errno;
+        break;
+      }
+    }
+    ::close(fd);
+    return error;
+  }
   bool HoldsExactly(const std::string& path) override {
     return Calls().holdsExactly(PathPart(path), NamePart(path));
   }
 
  private:
   std::unique_ptr<File> OpenFile(const std::string& path, bool writable, bool wait, int& error) {
+    const std::string reachable = Reachable(path);
     // Look before opening, so that a FIFO or a device is never opened at all; look again at
     // what was opened, in case the path changed in between.
     struct stat info {};
     if (lastLook_.path == path) {
       info.st_mode = lastLook_.mode;
-    } else if (::stat(path.c_str(), &info) != 0) {
+    } else if (::stat(reachable.c_str(), &info) != 0) {
       error = errno;
       return nullptr;
     }
@@ -233,7 +277,7 @@ class PosixFileSystem final : public FileSystem {
       return nullptr;
     }
     const int flags = (writable ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-    const int fd = ::open(path.c_str(), flags);
+    const int fd = ::open(reachable.c_str(), flags);
     if (fd < 0) {
       error = errno;
       return nullptr;

@@ -9,12 +9,15 @@
 // after it, which joins the next batch's records. Files stay open, locked, from their reading
 // to their writing, 256 at most at a time. LOG is written over from its start at each run, as
 // a reused log would be: its blocks are then allocated already, as a steady journal's are.
+// With BENCH_SYNC_FILES=1 too, each file of a batch is synced (fdatasync) after its write and
+// before the next batch's records say it was made.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -44,6 +47,8 @@ void Append(std::string& log, const void* bytes, std::size_t size) {
 bool WriteBatch(int log, off_t& logEnd, std::string& records, std::vector<Held>& batch,
                 int& failures) {
   if (batch.empty()) return true;
+  const char* syncFiles = std::getenv("BENCH_SYNC_FILES");
+  const bool sync = syncFiles != nullptr && std::strcmp(syncFiles, "1") == 0;
   const bool durable =
       pwrite(log, records.data(), records.size(), logEnd) == static_cast<ssize_t>(records.size()) &&
       fdatasync(log) == 0;
@@ -54,7 +59,8 @@ bool WriteBatch(int log, off_t& logEnd, std::string& records, std::vector<Held>&
     bool done = durable && fstat(file.fd, &now) == 0 && now.st_size == file.before.st_size &&
                 now.st_mtim.tv_nsec == file.before.st_mtim.tv_nsec &&
                 now.st_mtim.tv_sec == file.before.st_mtim.tv_sec &&
-                pwrite(file.fd, file.tag, 128, file.at) == 128 && fstat(file.fd, &now) == 0;
+                pwrite(file.fd, file.tag, 128, file.at) == 128 && fstat(file.fd, &now) == 0 &&
+                (!sync || fdatasync(file.fd) == 0);
     if (done) {
       Append(records, &now.st_size, sizeof now.st_size);
       Append(records, &now.st_mtim, sizeof now.st_mtim);

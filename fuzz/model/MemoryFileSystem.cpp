@@ -68,6 +68,13 @@ class MemoryFile : public mpeg::platform::File {
     return true;
   }
 
+  bool Sync() override {
+    if (fs_.Fails()) return false;
+    fs_.durable = fs_.content;
+    return true;
+  }
+  bool SyncFileSystem() override { return Sync(); }
+
   std::int32_t DosDate() override { return 0x58210000; }          // 2024-01-01 00:00
   std::int64_t ModifiedSeconds() override { return 1704067200; }  // 2024-01-01 00:00 UTC
 

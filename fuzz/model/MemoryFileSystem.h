@@ -19,10 +19,13 @@ class MemoryFileSystem : public mpeg::platform::FileSystem {
   explicit MemoryFileSystem(std::string path) : path_(std::move(path)) {}
 
   std::vector<std::uint8_t> content;
+  // What the disk holds: the content as last synced. PowerLoss puts it back.
+  std::vector<std::uint8_t> durable;
+  void PowerLoss() { content = durable; }
   // Opening for writing aborts: the analysis must never ask for it.
   bool readOnly = false;
 
-  // Counts operations on opened files (size, seek, read, write, cut, close) from now on; the
+  // Counts operations on opened files (size, seek, read, write, cut, sync, close) from now on; the
   // n-th fails with EIO (n >= 1; 0: none). Persistent: that one and every later operation,
   // opens included, fail, as on a disk that went away.
   void ArmFailure(int n, bool persistent);

@@ -4,7 +4,9 @@
 // again with a failure at each of its file operations in turn, once as a passing fault and once
 // as a disk that went away: each leaves either the old file or the saved one. Last, the save
 // runs journaled and the process is killed at each of its operations in turn (a write cut after
-// any number of bytes): after the next start's recovery the file is the old one or the saved one.
+// any number of bytes), and again with the power lost there too (what was not synced is gone):
+// after the next start's recovery the file is the old one or the saved one; and a save that
+// ended is on the disk, power lost or not.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -131,7 +133,7 @@ const std::string& StateFolder() {
 // The journaled save, killed at operation `killAt` with `keep` bytes of a cut write made; then
 // the next start's recovery. False when no kill came (the save ran to its end).
 bool SaveKilledThenRecover(fuzzmodel::MemoryFileSystem& files, const Fields& f, int killAt,
-                           std::size_t keep) {
+                           std::size_t keep, bool powerLoss) {
   bool killed = false;
   {
     journal::Installation dying(StateFolder());
@@ -150,6 +152,7 @@ bool SaveKilledThenRecover(fuzzmodel::MemoryFileSystem& files, const Fields& f, 
     }
     files.Disarm();
   }
+  if (powerLoss) files.PowerLoss();
   journal::Installation next(StateFolder());
   CHECK(next.Get() != nullptr);
   next.Get()->RecoverAbandoned(next.Inner());
@@ -231,14 +234,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const std::size_t cuts[] = {0, 1, 4, 10, 64, 127};
-  for (int killAt = 1; killAt <= kMostFailurePoints; ++killAt) {
-    files.content = before;
-    const std::size_t keep = cuts[static_cast<std::size_t>(killAt) % std::size(cuts)];
-    const bool killed = SaveKilledThenRecover(files, f, killAt, keep);
-    CHECK(files.content == before || files.content == saved);
-    if (!killed) {
-      CHECK(files.content == saved);
-      break;
+  for (const bool powerLoss : {false, true}) {
+    for (int killAt = 1; killAt <= kMostFailurePoints; ++killAt) {
+      files.content = before;
+      files.durable = before;
+      const std::size_t keep = cuts[static_cast<std::size_t>(killAt) % std::size(cuts)];
+      const bool killed = SaveKilledThenRecover(files, f, killAt, keep, powerLoss);
+      CHECK(files.content == before || files.content == saved);
+      if (!killed) {
+        CHECK(files.content == saved);
+        break;
+      }
     }
   }
   return 0;

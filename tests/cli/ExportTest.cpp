@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "CliTest.h"
@@ -77,6 +79,22 @@ TEST_F(ExportTest, FaultsAreReportedAndNothingIsLost) {
   }
   EXPECT_EQ(RunCli(usage[1]).err, "merlivaid3-cli: --template " + bad +
                                       ": line 2: the item opened at character 8 is not closed\n");
+}
+
+// The document is compared with the list's files as files, not as names: reached through a
+// symbolic link, a hard link or "..", a listed MP3 is never written over.
+TEST_F(ExportTest, TheDocumentNeverTakesTheRealPlaceOfAListedFile) {
+  const std::string a = Copy(kTagged, "music/a.mp3");
+  ASSERT_EQ(::symlink(a.c_str(), (Folder() + "/link.m3u").c_str()), 0);
+  ASSERT_EQ(::link(a.c_str(), (Folder() + "/hard.m3u").c_str()), 0);
+  const std::string outputs[] = {Folder() + "/link.m3u", Folder() + "/hard.m3u",
+                                 Folder() + "/music/../music/a.mp3"};
+  for (const std::string& output : outputs) {
+    const CliResult r = RunCli({"export", "--template", "m3u", "--output", output, a});
+    EXPECT_EQ(r.status, 2) << output;
+    EXPECT_NE(r.err.find("is one of the files of the list"), std::string::npos) << r.err;
+    EXPECT_EQ(Read(a), testsupport::Fixture(kTagged)) << output;
+  }
 }
 
 TEST_F(ExportTest, AnEmptyListStillGivesTheDocument) {

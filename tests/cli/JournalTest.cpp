@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,7 +88,7 @@ TEST_F(JournalTest, AFileChangedSinceTheCommandIsNotReverted) {
   const CliResult r = RunCli({"undo"});
 
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, ErrorLine(a, "changed since the command; not reverted"));
+  EXPECT_EQ(r.err, ErrorLine(a, "changed by another program since; left as it is"));
   // The summary says why the exit status is 1.
   EXPECT_NE(r.out.find(", 1 put back, 1 not (see the lines above; exit status 1)\n"),
             std::string::npos)
@@ -134,6 +135,58 @@ TEST_F(JournalTest, AStopSignalClosesTheCommandWithTheFilesDone) {
       ASSERT_EQ(Read(args[i]), (i - 3) % 2 == 0 ? untagged : tagged) << args[i];
     }
   }
+}
+
+// number and sync --from-v2 stop as set does: the file at hand finished, the command closed.
+TEST_F(JournalTest, EveryWritingCommandStopsOnSigterm) {
+  const std::vector<std::vector<std::string>> commands = {{"number"}, {"sync", "--from-v2"}};
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command[0]);
+    std::vector<std::string> args = command;
+    for (int i = 0; i < 400; ++i) {
+      args.push_back(Copy("id3v2-id3v2tool-v23-latin1.mp3", command[0] + std::to_string(i)));
+    }
+    const pid_t pid = StartCli(args);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!CommandRunning() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    kill(pid, SIGTERM);
+    EXPECT_EQ(WaitCli(pid), 1) << "stopped, and said so, with status 1";
+    const std::vector<std::string> history = Lines(RunCli({"history"}).out);
+    ASSERT_FALSE(history.empty());
+    EXPECT_NE(history[0].find("\tdone"), std::string::npos) << history[0];
+  }
+}
+
+// A folder deeper than the kernel takes in one path: a short name typed there still works, in a
+// command that writes and in its undo.
+TEST_F(JournalTest, AShortNameInADeepFolderIsWrittenAndUndone) {
+  const int back = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(back, 0);
+  ASSERT_EQ(::chdir(Folder().c_str()), 0);
+  const std::string step(200, 'd');
+  for (int i = 0; i < 25; ++i) {  // some 5,000 bytes below the scratch folder
+    ASSERT_EQ(::mkdir(step.c_str(), 0700), 0);
+    ASSERT_EQ(::chdir(step.c_str()), 0);
+  }
+  testsupport::WriteFile("a.mp3", testsupport::Fixture(kTagged));
+  const CliResult set = RunCli({"set", "--title", "Deep", "a.mp3"});
+  const std::string written = testsupport::ReadFile("a.mp3");
+  const CliResult undone = RunCli({"undo"});
+  const std::string after = testsupport::ReadFile("a.mp3");
+  // Removed from below: the scratch folder's own removal cannot name what lies so deep.
+  ::unlink("a.mp3");
+  for (int i = 0; i < 25; ++i) {
+    ASSERT_EQ(::chdir(".."), 0);
+    ::rmdir(step.c_str());
+  }
+  ASSERT_EQ(::fchdir(back), 0);
+  ::close(back);
+  EXPECT_EQ(set.status, 0) << set.err;
+  EXPECT_EQ(ParseTag(written).title, "Deep");
+  EXPECT_EQ(undone.status, 0) << undone.err;
+  EXPECT_EQ(after, testsupport::Fixture(kTagged));
 }
 
 // Killed at any moment: the next command puts back every file the command touched.

@@ -93,6 +93,20 @@ TEST_F(RenameTest, NeverReplacesAFile) {
   EXPECT_EQ(Read(a), testsupport::Fixture(kTagged));
 }
 
+// A name is shown with its control characters escaped wherever a message quotes it.
+TEST_F(RenameTest, MessagesEscapeTheNamesTheyQuote) {
+  std::filesystem::create_directory(Folder() + "/e\x1b[2J");
+  Write("e\x1b[2J/Fixture Artist - Fixture Title.mp3", "precious");
+  const std::string a = Copy(kTagged, "e\x1b[2J/a.mp3");
+  for (const bool dryRun : {true, false}) {
+    const CliResult r = RunCli(dryRun ? std::vector<std::string>{"rename", "--dry-run", a}
+                                      : std::vector<std::string>{"rename", a});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("e\\x1b[2J/Fixture Artist"), std::string::npos) << r.err;
+  }
+}
+
 TEST_F(RenameTest, SecondFileWithTheSameTagKeepsItsName) {
   const std::string a = Copy(kTagged, "a.mp3");
   const std::string b = Copy(kTagged, "b.mp3");

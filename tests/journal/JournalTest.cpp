@@ -1,16 +1,23 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <mutex>
+#include <thread>
 
+#include "CrashDisk.h"
 #include "MpegBytes.h"
 #include "ScratchFiles.h"
 #include "TagBytes.h"
+#include "journal/CommandLock.h"
 #include "journal/Installation.h"
 #include "journal/Journal.h"
 #include "journal/JournalingFileSystem.h"
@@ -44,6 +51,15 @@ class JournalTest : public ::testing::Test {
     change.newBytes = newBytes;
     change.newSize = std::max<std::int64_t>(change.before.size, offset + newBytes.size());
     return change;
+  }
+  // A "set" of the title through the model, as one command of the installed journal.
+  static int SetTitle(const std::string& path, const std::string& title) {
+    const mpeg::platform::CommandScope command("set");
+    mpeg::TMPEGAudio audio;
+    audio.OnOpenError = nullptr;
+    audio.AssignFileName(path);
+    audio.SetTitle(title);
+    return audio.SaveTag();
   }
   std::string Tagged(const std::string& name, const std::string& title) {
     const std::string path = dir.File(name);
@@ -411,6 +427,332 @@ TEST_F(JournalTest, AnOlderJournalIsWeighedWhenOpened) {
   ASSERT_EQ(store->Changes(1).size(), 1u);
   store->Prune(100, 1500);
   EXPECT_TRUE(store->Commands(10).empty()) << "weighed, and over the limit";
+}
+
+// After a crash, recovery puts back what the command wrote, torn or whole, and nothing else:
+// a file that shows another program's bytes or size is left as it is, and said so.
+TEST_F(JournalTest, RecoveryPutsBackOnlyWhatTheCommandWrote) {
+  const std::string ours = testsupport::TagBytes({"Crash Test", "", "", "", "", 0, 1});
+  const std::string theirs = testsupport::TagBytes({"Other Tagger", "", "", "", "", 0, 1});
+  const std::string audio = testsupport::MpegStream();
+  const std::string old = audio + testsupport::TagBytes({"Old", "A", "", "", "", 0, 1});
+  const auto withTitle = [](std::string bytes, const std::string& title) {
+    bytes.replace(bytes.size() - 125, title.size(), title);
+    return bytes;
+  };
+  struct Case {
+    const char* what;
+    std::string before;      // the file before the command
+    bool append;             // the command appends a tag (else it rewrites the last 128 bytes)
+    bool cut;                // the command cuts the tag off instead
+    std::string afterCrash;  // the file as the crash and others left it
+    bool putBack;
+  };
+  const Case cases[] = {
+      {"torn: 4 bytes ours", old, false, false,
+       old.substr(0, old.size() - 128) + ours.substr(0, 4) + old.substr(old.size() - 124), true},
+      {"written whole", old, false, false, old.substr(0, old.size() - 128) + ours, true},
+      {"written, then another title", old, false, false,
+       withTitle(old.substr(0, old.size() - 128) + ours, "Later"), false},
+      {"never written, another title", old, false, false, withTitle(old, "Later"), false},
+      {"append torn at 10 bytes", audio, true, false, audio + ours.substr(0, 10), true},
+      {"append extended, zeros", audio, true, false, audio + std::string(128, '\0'), true},
+      {"append not made, another tag appended", audio, true, false, audio + theirs, false},
+      {"cut made", old, false, true, audio, true},
+      {"cut made, then another tag appended", old, false, true, audio + theirs, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir.File("f.mp3");
+    WriteFile(path, c.before);
+    {
+      auto dying = OpenJournal();
+      dying->StartCommand("set");
+      Change change =
+          c.cut ? BytesChange(path, static_cast<std::int64_t>(audio.size()), "")
+                : BytesChange(path,
+                              static_cast<std::int64_t>(c.append ? audio.size() : old.size() - 128),
+                              ours);
+      if (c.cut) {
+        change.oldBytes = c.before.substr(audio.size());
+        change.newSize = static_cast<std::int64_t>(audio.size());
+      }
+      dying->Record(change);
+      dying->MakeDurable();
+      WriteFile(path, c.afterCrash);
+    }
+    auto next = OpenJournal();
+    const auto recovered = next->RecoverAbandoned(Files());
+    ASSERT_EQ(recovered.size(), 1u);
+    ASSERT_EQ(recovered[0].second.size(), 1u);
+    const FileOutcome& outcome = recovered[0].second[0];
+    EXPECT_EQ(outcome.reverted, c.putBack);
+    EXPECT_EQ(outcome.failure, c.putBack ? RevertFailure::kNone : RevertFailure::kChangedByOther);
+    EXPECT_EQ(ReadFile(path), c.putBack ? c.before : c.afterCrash);
+  }
+}
+
+// A file system that holds the first writable open until told, to let a second recovery run
+// while the first is at work.
+class HeldFileSystem final : public mpeg::platform::FileSystem {
+ public:
+  explicit HeldFileSystem(std::shared_future<void> release) : release_(std::move(release)) {}
+  bool Exists(const std::string& path) override { return Files().Exists(path); }
+  std::unique_ptr<mpeg::platform::File> Open(const std::string& path, bool writable,
+                                             int& error) override {
+    if (writable) {
+      ++writableOpens;
+      release_.wait_for(std::chrono::milliseconds(1500));
+    }
+    return Files().Open(path, writable, error);
+  }
+  int RenameNoReplace(const std::string& from, const std::string& to) override {
+    return Files().RenameNoReplace(from, to);
+  }
+  std::atomic<int> writableOpens{0};
+
+ private:
+  std::shared_future<void> release_;
+};
+
+TEST_F(JournalTest, TwoRecoveriesAtOnceRevertEachCommandOnce) {
+  const std::string path = Tagged("a.mp3", "Old");
+  const std::string before = ReadFile(path);
+  {
+    auto dying = OpenJournal();
+    dying->StartCommand("set");
+    Change change = BytesChange(path, 0, "xyz");
+    dying->Record(change);
+    dying->MakeDurable();
+    WriteFile(path, "xyz" + before.substr(3));
+  }
+  std::promise<void> secondDone;
+  HeldFileSystem slow(secondDone.get_future().share());
+  auto first = std::async(std::launch::async, [&] {
+    auto journal = OpenJournal();
+    return journal->RecoverAbandoned(slow).size();
+  });
+  while (slow.writableOpens == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // The first is putting the file back when the second starts.
+  auto second = std::async(std::launch::async, [&] {
+    auto journal = OpenJournal();
+    const std::size_t count = journal->RecoverAbandoned(Files()).size();
+    return count;
+  });
+  const bool secondWaited =
+      second.wait_for(std::chrono::milliseconds(300)) == std::future_status::timeout;
+  secondDone.set_value();
+  EXPECT_EQ(first.get(), 1u);
+  EXPECT_EQ(second.get(), 0u) << "the command is recovered once";
+  EXPECT_TRUE(secondWaited) << "the second recovery waits for the first";
+  EXPECT_EQ(ReadFile(path), before);
+}
+
+// The journal's disk fills up (or fails) as a batch is committed: that batch's files stay as
+// they were, and the next file of the command is written once there is room again.
+TEST_F(JournalTest, AFailedCommitFailsItsBatchAndTheNextFileSucceeds) {
+  for (const int fault : {SQLITE_FULL, SQLITE_IOERR_WRITE}) {
+    SCOPED_TRACE(fault);
+    testsupport::TempDir folder;
+    const std::string a = folder.File("a.mp3");
+    const std::string b = folder.File("b.mp3");
+    for (const std::string& path : {a, b}) {
+      WriteFile(path,
+                testsupport::MpegStream() + testsupport::TagBytes({"Old", "", "", "", "", 0, 1}));
+    }
+    const std::string before = ReadFile(a);
+    const auto titleAt = static_cast<std::int64_t>(before.size() - 125);
+    testsupport::CrashDisk& disk = testsupport::CrashDisk::Instance();
+    std::string error;
+    auto journal = Journal::Open(folder.File("journal"), error);
+    ASSERT_NE(journal, nullptr) << error;
+    JournalingFileSystem files(Files(), journal.get());
+    std::vector<std::string> failed;
+    files.SetFailureHandler([&](const std::string& path, int) { failed.push_back(path); });
+    const auto write = [&](const std::string& path) {
+      int openError = 0;
+      auto file = files.Open(path, true, openError);
+      return file != nullptr && file->Seek(titleAt) && file->Write("New", 3) == 3 && file->Close();
+    };
+    files.CommandStarts("set");
+    ASSERT_TRUE(write(a));
+    disk.FailDatabaseWrites(fault);
+    files.Flush();
+    disk.FailDatabaseWrites(0);
+    ASSERT_TRUE(write(b));
+    files.CommandEnds();
+
+    EXPECT_EQ(failed, std::vector<std::string>{a});
+    EXPECT_EQ(ReadFile(a), before);
+    EXPECT_EQ(ReadFile(b).substr(static_cast<std::size_t>(titleAt), 3), "New");
+    EXPECT_FALSE(files.LastCommandUnfinished());
+    const std::optional<CommandSummary> last = journal->LastFinished();
+    ASSERT_TRUE(last.has_value());
+    EXPECT_EQ(last->fileCount, 1);
+    EXPECT_TRUE(journal->Undo(last->id, Files()).at(0).reverted);
+    EXPECT_EQ(ReadFile(b), before);
+  }
+}
+
+// The journal cannot record the command's end (a full disk, a journal kept busy): the lock file
+// says it instead, and the next start leaves the files as the command wrote them.
+TEST_F(JournalTest, ACommandWhoseEndTheJournalCouldNotRecordIsNotRevertedLater) {
+  const std::string a = Tagged("a.mp3", "Old");
+  const auto titleAt = static_cast<std::int64_t>(ReadFile(a).size() - 125);
+  testsupport::CrashDisk& disk = testsupport::CrashDisk::Instance();
+  {
+    auto journal = OpenJournal();
+    JournalingFileSystem files(Files(), journal.get());
+    files.CommandStarts("set");
+    int error = 0;
+    auto file = files.Open(a, true, error);
+    ASSERT_TRUE(file != nullptr && file->Seek(titleAt) && file->Write("New", 3) == 3 &&
+                file->Close());
+    files.Flush();
+    disk.FailDatabaseWrites(SQLITE_FULL);
+    files.CommandEnds();
+    disk.FailDatabaseWrites(0);
+    EXPECT_FALSE(files.LastCommandUnfinished());
+  }
+  const std::string written = ReadFile(a);
+  ASSERT_EQ(written.substr(static_cast<std::size_t>(titleAt), 3), "New");
+  auto next = OpenJournal();
+  EXPECT_TRUE(next->RecoverAbandoned(Files()).empty());
+  EXPECT_EQ(ReadFile(a), written);
+  ASSERT_EQ(next->History(10).size(), 1u);
+  EXPECT_EQ(next->History(10)[0].state, CommandSummary::State::kFinished);
+  EXPECT_FALSE(CommandLock::AnyIn(state.File("journal"))) << "the lock file is gone";
+}
+
+// Files dated before 1970 (negative nanoseconds) get their time back with their bytes.
+TEST_F(JournalTest, UndoPutsBackATimeBefore1970) {
+  const std::string a = Tagged("a.mp3", "Old");
+  const std::string before = ReadFile(a);
+  struct timespec times[2] = {{0, UTIME_OMIT}, {-315619200, 500000000}};  // 1960, and a half
+  ASSERT_EQ(::utimensat(AT_FDCWD, a.c_str(), times, 0), 0);
+  Installation installation(state.File("journal"));
+  ASSERT_TRUE(installation.Error().empty()) << installation.Error();
+  ASSERT_EQ(SetTitle(a, "New"), 0);
+  Journal& journal = *installation.Get();
+  const std::vector<FileOutcome> undone =
+      journal.Undo(journal.LastFinished()->id, installation.Inner());
+  ASSERT_EQ(undone.size(), 1u);
+  EXPECT_TRUE(undone[0].reverted) << undone[0].reason;
+  EXPECT_EQ(ReadFile(a), before);
+  struct stat info {};
+  ASSERT_EQ(::stat(a.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mtim.tv_sec, -315619200);
+  EXPECT_EQ(info.st_mtim.tv_nsec, 500000000);
+}
+
+// A journal another user could have written is not used: its "interrupted commands" could put
+// anything into any file the user can write.
+TEST_F(JournalTest, AJournalAnotherUserCanWriteIsRefusedAndItsCommandsNotRecovered) {
+  const std::string victim = Tagged("a.mp3", "Root's");
+  const std::string before = ReadFile(victim);
+  const std::string folder = state.File("journal");
+  {
+    auto planted = OpenJournal();
+    planted->StartCommand("set");
+    Change change = BytesChange(victim, 0, "");
+    change.newBytes = "PWND";
+    change.oldBytes = "EVIL";  // what "putting back" would write
+    planted->Record(change);
+    planted->MakeDurable();
+    WriteFile(victim, "PWND" + before.substr(4));
+  }
+  const std::string written = ReadFile(victim);
+  struct Case {
+    const char* what;
+    std::string path;
+    mode_t mode;
+    uid_t owner;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"folder writable by all", folder, 0777, ::geteuid(), "others can write it"},
+      {"database writable by its group", folder + "/journal.sqlite", 0660, ::geteuid(),
+       "others can write it"},
+      {"folder of another user", folder, 0700, 65534, "belongs to another user"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    struct stat info {};
+    ASSERT_EQ(::stat(c.path.c_str(), &info), 0);
+    ASSERT_EQ(::chmod(c.path.c_str(), c.mode), 0);
+    if (c.owner != ::geteuid() && ::chown(c.path.c_str(), c.owner, static_cast<gid_t>(-1)) != 0) {
+      ::chmod(c.path.c_str(), info.st_mode & 07777);
+      continue;  // only root can hand a file to another user
+    }
+    std::string error;
+    EXPECT_EQ(Journal::Open(folder, error), nullptr);
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    Installation installation(folder);
+    EXPECT_EQ(installation.Get(), nullptr);
+    EXPECT_EQ(ReadFile(victim), written);
+    ASSERT_EQ(::chown(c.path.c_str(), info.st_uid, static_cast<gid_t>(-1)), 0);
+    ASSERT_EQ(::chmod(c.path.c_str(), info.st_mode & 07777), 0);
+  }
+}
+
+// A rename refused (the name is taken) changes nothing: it is not recorded, and the last
+// command stays the one that did change something.
+TEST_F(JournalTest, ARenameThatFailedIsNotRecorded) {
+  const std::string a = Tagged("a.mp3", "Old");
+  const std::string taken = Tagged("b.mp3", "Other");
+  Installation installation(state.File("journal"));
+  ASSERT_TRUE(installation.Error().empty()) << installation.Error();
+  ASSERT_EQ(SetTitle(a, "New"), 0);
+  {
+    const mpeg::platform::CommandScope command("rename");
+    EXPECT_EQ(Files().RenameNoReplace(a, taken), EEXIST);
+  }
+  Journal& journal = *installation.Get();
+  const std::vector<CommandSummary> history = journal.History(10);
+  ASSERT_EQ(history.size(), 1u);
+  EXPECT_EQ(history[0].name, "set");
+  EXPECT_FALSE(CommandLock::AnyIn(state.File("journal")));
+}
+
+// Recorded with relative names and recovered from another folder; recorded on a stick that got
+// another device number (and other inodes) when plugged in again.
+TEST_F(JournalTest, ARecoveryFindsItsFilesFromAnotherFolderAndOnAStickPluggedInAgain) {
+  const std::string a = Tagged("a.mp3", "Old");
+  const std::string b = Tagged("b.mp3", "Old");
+  const std::string before = ReadFile(a);
+  char* here = ::getcwd(nullptr, 0);
+  ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
+  {
+    auto dying = OpenJournal();
+    dying->StartCommand("set");
+    Change bytes = BytesChange("a.mp3", 0, "xyz");
+    bytes.before.device += 1000;  // the stick, before it was plugged in again
+    bytes.before.inode += 1000;
+    dying->Record(bytes);
+    Change rename;
+    rename.kind = Change::Kind::kRename;
+    rename.path = "b.mp3";
+    rename.newPath = "c.mp3";
+    int error = 0;
+    Files().Open("b.mp3", false, error)->Stamp(rename.before);
+    rename.before.device += 1000;
+    rename.before.inode += 1000;
+    rename.newSize = rename.before.size;
+    dying->Record(rename);
+    dying->MakeDurable();
+    WriteFile("a.mp3", "xyz" + before.substr(3));
+    ASSERT_EQ(::rename("b.mp3", "c.mp3"), 0);
+  }
+  ASSERT_EQ(::chdir(state.Path().c_str()), 0);
+  auto next = OpenJournal();
+  const auto recovered = next->RecoverAbandoned(Files());
+  ASSERT_EQ(::chdir(here), 0);
+  std::free(here);
+  ASSERT_EQ(recovered.size(), 1u);
+  for (const FileOutcome& file : recovered[0].second) EXPECT_TRUE(file.reverted) << file.reason;
+  EXPECT_EQ(ReadFile(a), before);
+  EXPECT_TRUE(testsupport::FileExists(b));
+  EXPECT_FALSE(testsupport::FileExists(dir.File("c.mp3")));
 }
 
 }  // namespace

@@ -311,4 +311,12 @@ const std::string& JsonRecordWriter::Line(const mpeg::TMPEGAudio& audio,
   return line_;
 }
 
+std::string JsonQuoted(std::string_view text) {
+  std::string line;
+  JsonLine json(line);
+  json.String(text);
+  json.Finish();
+  return line;
+}
+
 }  // namespace cli

@@ -166,6 +166,8 @@ int Run(int argc, char** argv, journal::Installation& journal) {
   cli::ExportOptions exportList;
   CLI::App* exportCmd = cli::AddExportCommand(app, exportList);
   CLI::App* macrosCmd = cli::AddMacrosCommand(app);
+  cli::CheckOptions check;
+  CLI::App* checkCmd = cli::AddCheckCommand(app, check);
   CLI::App* historyCmd = app.add_subcommand(
       "history", "List the recent commands that changed files: id, start, name, files, state");
   cli::UndoOptions undo;
@@ -180,7 +182,8 @@ int Run(int argc, char** argv, journal::Installation& journal) {
       {showCmd, &show.files},     {setCmd, &set.files},       {stripCmd, &stripFiles},
       {deduceCmd, &deduce.files}, {renameCmd, &rename.files}, {exportCmd, &exportList.files},
       {syncCmd, &sync.files},     {numberCmd, &number.files}, {macrosCmd, nullptr},
-      {genresCmd, nullptr},       {historyCmd, nullptr},      {undoCmd, nullptr}};
+      {genresCmd, nullptr},       {historyCmd, nullptr},      {undoCmd, nullptr},
+      {checkCmd, &check.files}};
   if (!split.files.empty()) {
     for (const auto& [command, files] : fileLists) {
       if (files != nullptr) command->get_option("FILE")->required(false);
@@ -256,6 +259,7 @@ int Run(int argc, char** argv, journal::Installation& journal) {
   if (genresCmd->parsed()) return cli::Genres();
   if (exportCmd->parsed()) return cli::Export(exportList);
   if (macrosCmd->parsed()) return cli::Macros();
+  if (checkCmd->parsed()) return cli::Check(check);
   if (historyCmd->parsed()) return cli::History(journal);
   if (undoCmd->parsed()) {
     if (*undoIdOpt) undo.id = undoId;

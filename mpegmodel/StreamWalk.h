@@ -38,6 +38,7 @@ struct TagBlock {
   TagKind kind;
   std::int64_t offset;
   std::int64_t length;
+  bool operator==(const TagBlock&) const = default;
 };
 const char* TagKindName(TagKind kind);
 

@@ -278,7 +278,7 @@ f = frames(cbr)
 mid = f[len(f) // 2]
 vf = frames(vbr)
 out = {
-    # 700 bytes before the first frame, 1000 between two frames, 300 after the last.
+    # 700 bytes before the first frame, 600 between two frames, 300 after the last.
     "stream-junk.mp3": bytes(range(256)) * 2 + bytes(188) + vbr[:vf[len(vf) // 2]]
         + b"\x00\x11junk" * 100 + vbr[vf[len(vf) // 2]:] + b"trailing " * 33 + b"!!!",
     "stream-two-id3v1.mp3": cbr + id3v1(b"Older") + id3v1(b"Newer"),

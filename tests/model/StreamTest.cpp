@@ -3,9 +3,11 @@
 #include <cctype>
 #include <cmath>
 #include <ostream>
+#include <vector>
 
 #include "ModelTestSupport.h"
 #include "mpegmodel/MPEGAudio.h"
+#include "mpegmodel/StreamCheck.h"
 #include "mpegmodel/StreamWalk.h"
 
 // Whole streams: real encoder output and damaged copies made byte by byte (tests/data,
@@ -73,6 +75,79 @@ TEST(TrueDuration, ShowsTheMeanRateOfAVariableStream) {
   // 57853 bytes in 4.06 s of frames: 114 kbit/s.
   EXPECT_NEAR(audio.AverageBitRate(), 57853 * 8 / 4.06 / 1000, 2);
 }
+
+}  // namespace
+}  // namespace mpeg
+
+namespace mpeg {
+
+void PrintTo(const StreamProblem& p, std::ostream* os) {
+  *os << ProblemKey(p.kind) << '@' << p.offset << '+' << p.length << ' ' << p.count << '/'
+      << p.actual;
+}
+void PrintTo(const TagBlock& t, std::ostream* os) {
+  *os << TagKindName(t.kind) << '@' << t.offset << '+' << t.length;
+}
+
+namespace {
+
+using Kind = StreamProblem::Kind;
+
+struct CheckCase {
+  const char* file;
+  std::vector<StreamProblem> problems;
+  std::vector<TagBlock> tags;
+};
+
+void PrintTo(const CheckCase& c, std::ostream* os) {
+  *os << c.file;
+}
+
+class Check : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(Check, FindsEachProblemAtItsPlace) {
+  const CheckCase& c = GetParam();
+  TMPEGAudio audio = modeltest::QuietRecord();
+  audio.KeepFileOpen = true;
+  audio.AssignFileName(FixturePath(c.file));
+  ASSERT_TRUE(audio.IsValid());
+  const StreamCheck check = CheckStream(audio);
+  EXPECT_EQ(check.problems, c.problems);
+  EXPECT_EQ(check.tags, c.tags);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Streams, Check,
+    ::testing::Values(
+        CheckCase{"l3-mpeg1-cbr128-js-id3v1.mp3", {}, {{TagKind::kId3v1, 10448, 128}}},
+        CheckCase{"l3-mpeg1-vbr-xing.mp3", {}, {}},
+        CheckCase{"l3-mpeg1-cbr64-mono-crc.mp3", {}, {}},  // every CRC right
+        CheckCase{"l2-mpeg1-192.mp2", {}, {}},
+        CheckCase{"l3-mpeg1-id3v2-id3v1.mp3", {}, {{TagKind::kId3v2, 0, 583}, {TagKind::kId3v1, 11031, 128}}},
+        CheckCase{"stream-vbr-vbri.mp3", {}, {}},
+        CheckCase{"stream-vbr-noheader.mp3", {}, {}},
+        CheckCase{"stream-sound-tags.mp3", {},
+                  {{TagKind::kApe, 10031, 83}, {TagKind::kLyrics3v2, 10114, 49},
+                   {TagKind::kTagPlus, 10163, 227}, {TagKind::kId3v1, 10390, 128}}},
+        CheckCase{"stream-id3v2-at-end.mp3", {}, {{TagKind::kId3v2, 10031, 35}}},
+        CheckCase{"stream-crc-bad.mp3", {{Kind::kCrcFails, 1440}}, {}},
+        CheckCase{"stream-cut-last.mp3", {{Kind::kLastFrameCut, 9613, 200}}, {{TagKind::kId3v1, 9813, 128}}},
+        CheckCase{"stream-two-id3v1.mp3", {{Kind::kSecondId3v1, 10031, 128}}, {{TagKind::kId3v1, 10159, 128}}},
+        CheckCase{"stream-junk.mp3",
+                  {{Kind::kBytesBeforeFirstFrame, 0, 700}, {Kind::kBytesBetweenFrames, 22669, 600},
+                   {Kind::kBytesAfterLastFrame, 59153, 300}}, {}},
+        // Cut at 60 %: 104 of lame's 155 frames left, the last one short.
+        CheckCase{"stream-vbr-xing-cut.mp3",
+                  {{Kind::kFrameCountDisagrees, 44, 0, 155, 104},
+                   {Kind::kByteCountDisagrees, 48, 0, 39762, 23642},
+                   {Kind::kLastFrameCut, 23642, 215}}, {}}),
+    [](const auto& info) {
+      std::string name = info.param.file;
+      for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
+// clang-format on
 
 }  // namespace
 }  // namespace mpeg

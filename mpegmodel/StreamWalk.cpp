@@ -34,10 +34,13 @@ std::uint16_t BigEndian16(const std::uint8_t* bytes) {
 // Reads the stream forward in large blocks; a request outside the block starts a new one there.
 class SequentialReader {
  public:
-  SequentialReader(platform::File& file, std::int64_t end)
+  // A small stream is read whole, into a block of its size.
+  SequentialReader(platform::File& file, std::int64_t first, std::int64_t end)
       : file_(file),
         end_(end),
-        block_(std::make_unique_for_overwrite<std::uint8_t[]>(kWalkBlock)) {}
+        blockSize_(static_cast<std::size_t>(
+            std::clamp<std::int64_t>(end - first, 4, static_cast<std::int64_t>(kWalkBlock)))),
+        block_(std::make_unique_for_overwrite<std::uint8_t[]>(blockSize_)) {}
 
   // `count` bytes at `position`, all before the end; nullptr when they run past it.
   const std::uint8_t* At(std::int64_t position, std::size_t count) {
@@ -64,7 +67,7 @@ class SequentialReader {
  private:
   void Load(std::int64_t position) {
     const auto want =
-        std::min<std::int64_t>(static_cast<std::int64_t>(kWalkBlock), end_ - position);
+        std::min<std::int64_t>(static_cast<std::int64_t>(blockSize_), end_ - position);
     start_ = stop_ = 0;
     errno = 0;
     if (!file_.Seek(position) || file_.Read(block_.get(), want) != want) {
@@ -76,6 +79,7 @@ class SequentialReader {
 
   platform::File& file_;
   const std::int64_t end_;
+  const std::size_t blockSize_;
   std::unique_ptr<std::uint8_t[]> block_;
   std::int64_t start_ = 0;
   std::int64_t stop_ = 0;
@@ -285,7 +289,7 @@ std::vector<TagBlock> TrailingTags(const ReadRange& read, std::int64_t floor, st
 
 StreamWalk WalkStream(platform::File& file, std::int64_t first, std::int64_t end, bool checkCrc) {
   StreamWalk walk;
-  SequentialReader reader(file, end);
+  SequentialReader reader(file, first, end);
   std::uint32_t firstHeader = 0;
   if (!reader.WordAt(first, firstHeader) || HeaderFrameLength(firstHeader) == 0) {
     if (first < end) walk.gaps.push_back({first, end - first});

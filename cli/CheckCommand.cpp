@@ -60,6 +60,7 @@ CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options) {
 int Check(const CheckOptions& options) {
   Reporter reporter(options.files.size());
   AudioFile file(AudioFile::Use::kReadMore);
+  file.Record().MeasureWholeStream = false;  // the check walks it
   bool problems = false;
   for (const std::string& path : options.files) {
     if (reporter.Stopped()) break;

@@ -412,8 +412,8 @@ void AnalysisRun::MeasureDuration(BlockReader& reader, std::int64_t frame, std::
     FramesDuration(*vbr_.frames, *vbr_.bytes);
     return;
   }
-  bool walk = variable;
-  if (vbr_.kind == VbrHeader::Kind::kNone) {
+  bool walk = variable && audio_.MeasureWholeStream;
+  if (vbr_.kind == VbrHeader::Kind::kNone && audio_.MeasureWholeStream) {
     for (const int tenths : {1, 5, 9}) {
       walk = walk || OtherRateNear(reader, frame + audioBytes * tenths / 10, audioEnd_, first);
     }
@@ -437,7 +437,7 @@ void AnalysisRun::MeasureDuration(BlockReader& reader, std::int64_t frame, std::
   }
   // Constant rate: the bytes tell the time.
   data_.Duration = ConstantRateDuration(audioBytes, data_.BitRate);
-  audio_.averageBitRate_ = data_.BitRate;
+  audio_.averageBitRate_ = std::max(data_.BitRate, 0);
   const double perFrame = static_cast<double>(HeaderSamplesPerFrame(first)) * data_.BitRate * 1000 /
                           8 / HeaderSampleRate(first);
   audio_.frameCount_ = vbr_.kind == VbrHeader::Kind::kInfo && agree

@@ -52,6 +52,9 @@ class TMPEGAudio {
   // it now is. A caller that drops the record after writing can spare it.
   bool AnalyseAfterWrite = true;
   OpenErrorHandler OnOpenError = OpenErrorDialog;
+  // Whether the analysis may sample and walk the stream to measure its playing time. A caller
+  // that walks the stream itself right after (a check) spares it; the time is then an estimate.
+  bool MeasureWholeStream = true;
   // Whether the analysis leaves the file open for what follows it (reading its ID3v2 tag, a
   // write), so that each file is opened once. With OpenForWriting it opens the file for writing,
   // under the writer's lock, for a SaveTag or StripTag to follow; a file that cannot be opened so

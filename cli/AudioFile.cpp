@@ -78,7 +78,7 @@ std::string FaultReason(const mpeg::TMPEGAudio& audio) {
     case AnalysisFault::kFrameCut:
       return "MPEG audio frame cut short by the end of the file";
     case AnalysisFault::kXingWithoutFrames:
-      return "Xing header without a frame count";
+      return "Xing header without audio frames after it";
     case AnalysisFault::kNone:
     case AnalysisFault::kNoFrame:
       break;

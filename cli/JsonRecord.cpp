@@ -336,11 +336,21 @@ const std::string& JsonRecordWriter::Line(const mpeg::TMPEGAudio& audio,
   json.Key("IsValid").Bool(audio.IsValid());
   json.Key("FileModified").String(ModifiedText(audio.FileModified()));
   json.Key("FileSize").Number(audio.FileSize());
+  json.Key("AverageBitRate").Number(audio.AverageBitRate());
+  json.Key("FrameCount").Number(audio.FrameCount());
   json.Key("ID3v2");
   Id3v2Object(json, v2);
   json.EndObject();
   json.Finish();
   return line_;
+}
+
+std::string JsonQuoted(std::string_view text) {
+  std::string line;
+  JsonLine json(line);
+  json.String(text);
+  json.Finish();
+  return line;
 }
 
 }  // namespace cli

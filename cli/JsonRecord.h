@@ -29,4 +29,7 @@ class JsonRecordWriter {
   std::string modifiedText_;
 };
 
+// A text as a JSON string, quotes included (U+FFFD for bytes that are not UTF-8).
+std::string JsonQuoted(std::string_view text);
+
 }  // namespace cli

@@ -17,10 +17,23 @@ namespace cli {
 
 namespace {
 
-// Tag fields, then the stream; one line per file.
-constexpr const char* kDefaultTemplate =
-    "%FPN,T% | %A,T% - %T,T% | %ALB,T% | %Y,T% | %G,T% | %CMNT,T% | "
-    "MPEG %V,T% layer %LY,T% | %BR,T% kbit/s | %SR,T% Hz | %M,T% | %DF,T%";
+// Tag fields, then the stream; one line per file. The bit rate between the two parts: the
+// macro says only "VBR" where the mean rate is worth showing too.
+constexpr const char* kDefaultHead =
+    "%FPN,T% | %A,T% - %T,T% | %ALB,T% | %Y,T% | %G,T% | %CMNT,T% | MPEG %V,T% layer %LY,T% | ";
+constexpr const char* kDefaultTail = " kbit/s | %SR,T% Hz | %M,T% | %DF,T%";
+
+// "VBR ~192" for a variable rate, else the rate.
+void AppendBitRate(std::string& line, const mpeg::TMPEGAudio& audio) {
+  const std::int32_t rate = audio.Data().BitRate;
+  if (rate != -1) {
+    line += std::to_string(rate);
+  } else if (audio.AverageBitRate() > 0) {
+    line += "VBR ~" + std::to_string(audio.AverageBitRate());
+  } else {
+    line += "VBR";
+  }
+}
 
 std::string NameList(const std::vector<std::string>& names) {
   std::string list;
@@ -94,9 +107,11 @@ int Show(const ShowOptions& options) {
     }
   }
   // Read once, expanded for every file.
-  const mpeg::TMacroTemplate tmpl(options.format.value_or(kDefaultTemplate));
+  const mpeg::TMacroTemplate tmpl(options.format.value_or(kDefaultHead));
   if (options.format && !CheckFormat(tmpl)) return kExitUsage;
   const ShownTemplate shown(tmpl);
+  const mpeg::TMacroTemplate tailTemplate(options.format ? "" : kDefaultTail);
+  const ShownTemplate tail(tailTemplate);
 
   Reporter reporter(options.files.size());
   cmds::ReadAhead readAhead(options.files);
@@ -114,6 +129,10 @@ int Show(const ShowOptions& options) {
       } else {
         line.clear();
         shown.ExpandInto(line, file.Record());
+        if (!options.format) {
+          AppendBitRate(line, file.Record());
+          tail.ExpandInto(line, file.Record());
+        }
         reporter.Line(ToTerminalUtf8(line));
       }
     }

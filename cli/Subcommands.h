@@ -11,4 +11,13 @@ namespace cli {
 CLI::App* AddExportCommand(CLI::App& app, ExportOptions& options);
 CLI::App* AddMacrosCommand(CLI::App& app);
 
+// check: walks each file's whole stream and says what is wrong with it.
+struct CheckOptions {
+  bool json = false;
+  bool verbose = false;
+  std::vector<std::string> files;
+};
+CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options);
+int Check(const CheckOptions& options);
+
 }  // namespace cli

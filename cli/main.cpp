@@ -231,8 +231,12 @@ int Run(int argc, char** argv, journal::Installation& journal) {
   CLI::App* macrosCmd = cli::AddMacrosCommand(app);
   cli::CopyOptions copy;
   CLI::App* copyCmd = cli::AddCopyCommand(app, copy);
+  cli::AddCommonFlags(*copyCmd, common);
   cli::OrderOptions order;
   CLI::App* orderCmd = cli::AddOrderCommand(app, order);
+  cli::CheckOptions check;
+  CLI::App* checkCmd = cli::AddCheckCommand(app, check);
+  cli::AddCommonFlags(*checkCmd, common);
   CLI::App* historyCmd = app.add_subcommand(
       "history", "List the recent commands that changed files: id, start, name, files, state");
   cli::UndoOptions undo;
@@ -248,7 +252,7 @@ int Run(int argc, char** argv, journal::Installation& journal) {
       {deduceCmd, &deduce.files}, {renameCmd, &rename.files}, {exportCmd, &exportList.files},
       {syncCmd, &sync.files},     {numberCmd, &number.files}, {macrosCmd, nullptr},
       {genresCmd, nullptr},       {historyCmd, nullptr},      {undoCmd, nullptr},
-      {copyCmd, &copy.files},     {orderCmd, &order.folders}};
+      {copyCmd, &copy.files},     {orderCmd, &order.folders}, {checkCmd, &check.files}};
   if (!split.files.empty()) {
     for (const auto& [command, files] : fileLists) {
       if (files != nullptr) command->get_option("FILE")->required(false);
@@ -354,6 +358,7 @@ int Run(int argc, char** argv, journal::Installation& journal) {
   if (genresCmd->parsed()) return cli::Genres();
   if (exportCmd->parsed()) return cli::Export(exportList);
   if (macrosCmd->parsed()) return cli::Macros();
+  if (checkCmd->parsed()) return cli::Check(check);
   if (historyCmd->parsed()) return cli::History(journal);
   if (undoCmd->parsed()) {
     if (*undoIdOpt) undo.id = undoId;

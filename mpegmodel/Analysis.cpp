@@ -13,6 +13,7 @@
 #include "Latin1.h"
 #include "MPEGAudio.h"
 #include "Platform.h"
+#include "StreamWalk.h"
 
 namespace mpeg {
 
@@ -22,13 +23,49 @@ namespace {
 
 constexpr std::int64_t kPumpInterval = 300;
 constexpr std::size_t kXingFieldsSize = 116;
+// Read once from the end: every trailing tag's footer, and the ID3v1 tag, are found there.
+constexpr std::int64_t kTailSize = 512;
+// Read at each point where a stream without a VBR header is sampled: room to find a frame of
+// the largest kind and the one after it.
+constexpr std::int64_t kSampleSize = 4096;
 
-// Where "Xing" stands, counted from the frame's first byte: after the side information, whose
-// size depends on the version and on whether the frame is mono.
-std::int64_t XingPlace(std::uint8_t version, std::uint8_t mode) {
-  const bool mono = mode == 3;
-  if (version == 1) return mono ? 21 : 36;
-  return mono ? 13 : 21;
+// The bit-rate index of a header replaced: the frame lengths a stream can have lie between
+// those of its lowest and highest rate.
+std::uint32_t WithRateIndex(std::uint32_t header, std::uint32_t index) {
+  return (header & ~0x0000F000u) | index << 12;
+}
+
+// Whether a VBR header's counts describe the audio bytes: its byte count within two frames of
+// them, its mean frame one the stream can have.
+bool CountsAgree(const VbrHeader& vbr, std::int64_t audioBytes, std::uint32_t first) {
+  if (!vbr.frames || !vbr.bytes || *vbr.frames == 0) return false;
+  const double mean = static_cast<double>(*vbr.bytes) / (static_cast<double>(*vbr.frames) + 1);
+  const double smallest = HeaderFrameLength(WithRateIndex(first, 1) & ~0x200u);
+  const double largest = HeaderFrameLength(WithRateIndex(first, 14) | 0x200u);
+  if (mean < smallest - 1 || mean > largest + 1) return false;
+  return std::abs(static_cast<double>(*vbr.bytes) - static_cast<double>(audioBytes)) <= 2 * mean;
+}
+
+// Whether a frame found near `position` plays at another bit rate than `first`: a frame of the
+// same stream (and channel count) followed by another one. No frame found tells nothing.
+bool OtherRateNear(BlockReader& reader, std::int64_t position, std::int64_t end,
+                   std::uint32_t first) {
+  const std::int64_t count = std::min(kSampleSize, end - position);
+  if (count < 8) return false;
+  std::uint8_t bytes[kSampleSize];
+  reader.ReadAt(position, bytes, static_cast<std::size_t>(count));
+  const auto mono = [](std::uint32_t header) { return ((header >> 6) & 3) == 3; };
+  for (std::int64_t i = 0; i + 4 <= count; ++i) {
+    if (bytes[i] != 0xFF) continue;
+    const std::uint32_t header = BigEndian32(bytes + i);
+    const std::uint16_t length = HeaderFrameLength(header);
+    if (length == 0 || !SameStream(first, header) || mono(header) != mono(first)) continue;
+    if (i + length + 4 > count) return false;
+    const std::uint32_t next = BigEndian32(bytes + i + length);
+    if (HeaderFrameLength(next) == 0 || !SameStream(first, next)) continue;
+    return HeaderBitRate(header) != HeaderBitRate(first);
+  }
+  return false;
 }
 
 // The length of a leading ID3v2 tag (see Id3v2TagLength).
@@ -43,12 +80,6 @@ std::int64_t Id3v2Length(BlockReader& reader, std::int64_t size) {
   for (std::int64_t i = 0; footerRead && i < 3; ++i)
     footer[i] = reader.ByteAt(header->FooterAt() + i);
   return Id3v2TagLength(*header, footerRead ? footer : nullptr, size);
-}
-
-// Version, layer and sample rate: what the frames of one stream share.
-bool SameStream(std::uint32_t a, std::uint32_t b) {
-  constexpr std::uint32_t kStreamBits = 0x001E0C00u;
-  return (a & kStreamBits) == (b & kStreamBits);
 }
 
 bool StartsAsOtherFormat(BlockReader& reader, std::int64_t size) {
@@ -105,8 +136,10 @@ class AnalysisRun {
   bool ScanForCandidate(BlockReader& reader, std::int64_t& position, std::uint32_t& window,
                         bool cleared, Candidate& candidate);
   void ReadVbrHeader(BlockReader& reader, std::int64_t frame);
-  void ReadTag(BlockReader& reader);
-  void AudioBytesDuration();
+  void ReadTail(BlockReader& reader, std::int64_t frame);
+  void ReadTag();
+  void MeasureDuration(BlockReader& reader, std::int64_t frame, std::uint32_t first);
+  void FramesDuration(std::uint32_t frames, std::int64_t bytes);
   void StoreFileFacts();
   void Refill();
 
@@ -120,6 +153,14 @@ class AnalysisRun {
   std::int64_t modified_ = -1;
   std::int32_t fileDate_ = 0;
   std::string volumeLabel_;
+  platform::File* file_ = nullptr;
+
+  // Of the confirmed stream: its VBR header, where its audio ends (before the trailing tags),
+  // and the last bytes of the file.
+  VbrHeader vbr_;
+  std::int64_t audioEnd_ = 0;
+  std::int64_t tailStart_ = 0;
+  std::uint8_t tail_[kTailSize] = {};
 
   // The record's change count right after the last full refill: while it holds, only the frame
   // decoder has written to the data since, and a refill need only clear the stream fields.
@@ -129,6 +170,8 @@ class AnalysisRun {
 
 std::int32_t AnalysisRun::Attempt() {
   refilled_ = false;
+  audio_.frameCount_ = 0;
+  audio_.averageBitRate_ = 0;
   audio_.id3v2Length_ = 0;
   audio_.lastFault_ = AnalysisFault::kNone;
   audio_.lastErrorNumber_ = 0;
@@ -165,6 +208,7 @@ std::int32_t AnalysisRun::Attempt() {
     StoreFileFacts();
 
     BlockReader reader(*file, size_);
+    file_ = file.get();
     const std::int32_t result = Search(reader);
     if (audio_.KeepFileOpen) {
       // Whoever reads the tag next finds its bytes here rather than reading them again.
@@ -233,8 +277,9 @@ std::int32_t AnalysisRun::Search(BlockReader& reader) {
         DecodeFrameHeader(follower, data_);
         result = 0;
         ReadVbrHeader(reader, frame);
-        ReadTag(reader);
-        AudioBytesDuration();
+        ReadTail(reader, frame);
+        ReadTag();
+        MeasureDuration(reader, frame, window);
       } else {
         Refill();
         position = frame + 1;
@@ -301,31 +346,44 @@ bool AnalysisRun::ScanForCandidate(BlockReader& reader, std::int64_t& position,
 }
 
 void AnalysisRun::ReadVbrHeader(BlockReader& reader, std::int64_t frame) {
-  const std::int64_t place = frame + XingPlace(data_.Version, data_.Mode);
-  std::uint8_t magic[4];
-  reader.ReadAt(place, magic, sizeof magic);
-  if (std::memcmp(magic, "Xing", 4) != 0) return;
-
-  data_.BitRate = -1;
-  std::uint8_t fields[kXingFieldsSize];
-  if (place + 4 + static_cast<std::int64_t>(kXingFieldsSize) > size_) {
-    throw ReadFailure{0, AnalysisFault::kFrameCut};
+  vbr_ = VbrHeader{};
+  const std::int64_t place = XingPlace(data_.Version, data_.Mode);
+  std::uint8_t bytes[kVbrHeaderReach];
+  const auto count =
+      static_cast<std::size_t>(std::min<std::int64_t>(kVbrHeaderReach, size_ - frame));
+  reader.ReadAt(frame, bytes, std::max<std::size_t>(count, static_cast<std::size_t>(place) + 4));
+  if (std::memcmp(bytes + place, "Xing", 4) == 0) {
+    data_.BitRate = -1;
+    if (frame + place + 4 + static_cast<std::int64_t>(kXingFieldsSize) > size_) {
+      throw ReadFailure{0, AnalysisFault::kFrameCut};
+    }
   }
-  reader.ReadAt(place + 4, fields, sizeof fields);
-  const std::uint32_t flags = BigEndian32(fields);
-  const std::uint32_t frames = (flags & 1) != 0 ? BigEndian32(fields + 4) : 0;
-  if (frames == 0) throw ReadFailure{0, AnalysisFault::kXingWithoutFrames};
-
-  const double seconds =
-      static_cast<double>(SamplesPerFrame(data_.Version, data_.Layer)) / data_.SampleRate * frames;
-  data_.Duration = static_cast<std::uint16_t>(static_cast<std::int64_t>(std::nearbyint(seconds)));
-  data_.FrameLength = static_cast<std::uint16_t>(size_ / frames);
+  vbr_ = ParseVbrHeader(bytes, count, frame);
+  if (vbr_.kind == VbrHeader::Kind::kVbri) data_.BitRate = -1;
 }
 
-void AnalysisRun::ReadTag(BlockReader& reader) {
+void AnalysisRun::ReadTail(BlockReader& reader, std::int64_t frame) {
+  tailStart_ = std::max<std::int64_t>(0, size_ - kTailSize);
+  reader.ReadAt(tailStart_, tail_, static_cast<std::size_t>(size_ - tailStart_));
+  const ReadRange read = [this, &reader](std::int64_t at, std::uint8_t* out, std::size_t count) {
+    const auto length = static_cast<std::int64_t>(count);
+    if (at < 0 || at + length > size_) return false;
+    if (at >= tailStart_) {
+      std::memcpy(out, tail_ + (at - tailStart_), count);
+    } else {
+      reader.ReadAt(at, out, count);
+    }
+    return true;
+  };
+  const std::vector<TagBlock> blocks = TrailingTags(read, frame + 4, size_);
+  audioEnd_ = blocks.empty() ? size_ : blocks.back().offset;
+}
+
+void AnalysisRun::ReadTag() {
   if (size_ <= static_cast<std::int64_t>(kTagSize)) return;
   TagImage image;
-  reader.ReadAt(size_ - static_cast<std::int64_t>(kTagSize), image.data(), image.size());
+  std::memcpy(image.data(), tail_ + (size_ - static_cast<std::int64_t>(kTagSize) - tailStart_),
+              image.size());
   const bool tagged = IsTagImage(image);
   audio_.openFileEndsWithTag_ = tagged;
   if (tagged) {
@@ -337,12 +395,60 @@ void AnalysisRun::ReadTag(BlockReader& reader) {
   }
 }
 
-// Without a Xing header the playing time comes from the bit rate and the audio's bytes: the
-// file without its leading ID3v2 tag and its ID3v1 tag, which may be large and play nothing.
-void AnalysisRun::AudioBytesDuration() {
-  if (data_.BitRate <= 0) return;
-  const std::int64_t tags = audio_.id3v2Length_ + (audio_.HasTag() ? std::int64_t{kTagSize} : 0);
-  data_.Duration = ConstantRateDuration(size_ - tags, data_.BitRate);
+// The playing time of `frames` audio frames of `bytes` bytes, their mean rate, and the mean
+// frame length over the file.
+void AnalysisRun::FramesDuration(std::uint32_t frames, std::int64_t bytes) {
+  const double seconds =
+      static_cast<double>(SamplesPerFrame(data_.Version, data_.Layer)) / data_.SampleRate * frames;
+  data_.Duration = static_cast<std::uint32_t>(static_cast<std::int64_t>(std::nearbyint(seconds)));
+  data_.FrameLength = static_cast<std::uint16_t>(frames != 0 ? size_ / frames : 0);
+  audio_.frameCount_ = frames;
+  audio_.averageBitRate_ =
+      seconds > 0 ? static_cast<std::int32_t>(std::lround(bytes * 8 / seconds / 1000)) : 0;
+}
+
+// A VBR header is believed when its counts agree with the audio bytes; without one, a stream
+// whose bit rate is the same at a tenth, half and nine tenths of its bytes is taken as constant
+// rate. Otherwise its frames are counted.
+void AnalysisRun::MeasureDuration(BlockReader& reader, std::int64_t frame, std::uint32_t first) {
+  const std::int64_t audioBytes = audioEnd_ - frame;
+  const bool variable = vbr_.kind == VbrHeader::Kind::kXing || vbr_.kind == VbrHeader::Kind::kVbri;
+  const bool agree = CountsAgree(vbr_, audioBytes, first);
+  if (variable && agree) {
+    FramesDuration(*vbr_.frames, *vbr_.bytes);
+    return;
+  }
+  bool walk = variable && audio_.MeasureWholeStream;
+  if (vbr_.kind == VbrHeader::Kind::kNone && audio_.MeasureWholeStream) {
+    for (const int tenths : {1, 5, 9}) {
+      walk = walk || OtherRateNear(reader, frame + audioBytes * tenths / 10, audioEnd_, first);
+    }
+  }
+  if (walk) {
+    const StreamWalk stream = WalkStream(*file_, frame, audioEnd_, false);
+    const std::uint64_t header = variable ? 1 : 0;
+    const std::uint64_t frames = stream.frames > header ? stream.frames - header : 0;
+    if (variable && frames == 0) throw ReadFailure{0, AnalysisFault::kXingWithoutFrames};
+    if (frames > 0) {
+      if (stream.rateVaries) data_.BitRate = -1;
+      const std::int64_t bytes =
+          stream.frameBytes - (variable ? static_cast<std::int64_t>(HeaderFrameLength(first)) : 0);
+      const std::uint16_t decodedLength = data_.FrameLength;
+      FramesDuration(static_cast<std::uint32_t>(std::min<std::uint64_t>(frames, UINT32_MAX)),
+                     bytes);
+      // A constant rate after all: the frame length stays that of the header.
+      if (data_.BitRate > 0) data_.FrameLength = decodedLength;
+      return;
+    }
+  }
+  // Constant rate: the bytes tell the time.
+  data_.Duration = ConstantRateDuration(audioBytes, data_.BitRate);
+  audio_.averageBitRate_ = std::max(data_.BitRate, 0);
+  const double perFrame = static_cast<double>(HeaderSamplesPerFrame(first)) * data_.BitRate * 1000 /
+                          8 / HeaderSampleRate(first);
+  audio_.frameCount_ = vbr_.kind == VbrHeader::Kind::kInfo && agree
+                           ? *vbr_.frames
+                           : static_cast<std::uint32_t>(std::lround(audioBytes / perFrame));
 }
 
 void AnalysisRun::StoreFileFacts() {

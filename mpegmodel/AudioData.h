@@ -26,7 +26,7 @@ struct TAudioData {
   BoundedText<30> Comment;
   std::uint8_t GenreNr = 0;
   std::uint8_t Track = 0;
-  std::uint16_t Duration = 0;   // seconds
+  std::uint32_t Duration = 0;   // seconds
   std::int32_t Length = 0;      // bytes; saturates at INT32_MAX for larger files
   std::uint8_t Version = 0;     // 0 unknown, 1 MPEG 1, 2 MPEG 2, 3 MPEG 2.5
   std::uint8_t Layer = 0;       // 0 unknown, 1..3 Layer I..III

@@ -100,10 +100,32 @@ void ClearStreamFields(TAudioData& Data) {
   Data.Padding = false;
 }
 
-std::uint16_t ConstantRateDuration(std::int64_t audioBytes, std::int32_t bitRate) {
+std::uint32_t ConstantRateDuration(std::int64_t audioBytes, std::int32_t bitRate) {
   if (bitRate <= 0 || audioBytes <= 0) return 0;
-  // A playing time past 65535 s wraps.
-  return static_cast<std::uint16_t>(audioBytes * 8 / (static_cast<std::int64_t>(bitRate) * 1000));
+  return static_cast<std::uint32_t>(audioBytes * 8 / (static_cast<std::int64_t>(bitRate) * 1000));
+}
+
+std::uint16_t HeaderFrameLength(std::uint32_t header) {
+  if (!HasFrameSync(header)) return 0;
+  const std::uint8_t version = kVersionByBits[(header >> 19) & 3];
+  const std::uint8_t layer = kLayerByBits[(header >> 17) & 3];
+  const unsigned rate = (header >> 12) & 15;
+  const unsigned sample = (header >> 10) & 3;
+  if (kBitRates[version][layer][rate] == 0 || kSampleRates[version][sample] == 0) return 0;
+  return kFrameLengths[version][layer][rate][sample][(header >> 9) & 1];
+}
+
+std::int32_t HeaderBitRate(std::uint32_t header) {
+  return kBitRates[kVersionByBits[(header >> 19) & 3]][kLayerByBits[(header >> 17) & 3]]
+                  [(header >> 12) & 15];
+}
+
+std::int32_t HeaderSampleRate(std::uint32_t header) {
+  return kSampleRates[kVersionByBits[(header >> 19) & 3]][(header >> 10) & 3];
+}
+
+int HeaderSamplesPerFrame(std::uint32_t header) {
+  return SamplesPerFrame(kVersionByBits[(header >> 19) & 3], kLayerByBits[(header >> 17) & 3]);
 }
 
 bool DecodeFrameHeader(std::uint32_t Header, TAudioData& Data) {

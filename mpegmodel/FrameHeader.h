@@ -14,6 +14,20 @@ inline bool HasFrameSync(std::uint32_t word) {
   return (word & kFrameSyncMask) == kFrameSyncMask;
 }
 
+// Version, layer and sample rate: what the frames of one stream share.
+inline bool SameStream(std::uint32_t a, std::uint32_t b) {
+  constexpr std::uint32_t kStreamBits = 0x001E0C00u;
+  return (a & kStreamBits) == (b & kStreamBits);
+}
+
+// Of a header word alone, for walking a stream: the length of the frame it begins (0 when it
+// begins none: no sync, a reserved version, layer or rate, or free format), its bit rate
+// (kbit/s), sample rate (Hz) and samples.
+std::uint16_t HeaderFrameLength(std::uint32_t header);
+std::int32_t HeaderBitRate(std::uint32_t header);
+std::int32_t HeaderSampleRate(std::uint32_t header);
+int HeaderSamplesPerFrame(std::uint32_t header);
+
 // Fills the stream fields of Data from a big-endian header word and tells whether the record
 // is then plausible. Cheap: called once per byte while searching for the first frame.
 bool DecodeFrameHeader(std::uint32_t Header, TAudioData& Data);
@@ -29,7 +43,7 @@ std::uint16_t ComputeFrameLength(std::uint8_t Version, std::uint8_t Layer, std::
                                  std::int32_t BitRate, bool Padding);
 
 // Seconds of `audioBytes` of audio at a constant `bitRate` (kbit/s); 0 without a rate.
-std::uint16_t ConstantRateDuration(std::int64_t audioBytes, std::int32_t bitRate);
+std::uint32_t ConstantRateDuration(std::int64_t audioBytes, std::int32_t bitRate);
 
 // Zeroes the stream fields that DecodeFrameHeader writes, all but Duration.
 void ClearStreamFields(TAudioData& Data);

@@ -38,6 +38,8 @@ void TMPEGAudio::ResetData() {
   tagRead_.reset();
   fileSize_ = 0;
   fileModified_ = -1;
+  frameCount_ = 0;
+  averageBitRate_ = 0;
   MarkChanged();
   RefreshDisplayText();
 }

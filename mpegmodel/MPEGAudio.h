@@ -31,7 +31,7 @@ enum class AnalysisFault : std::uint8_t {
   kReadFailed,         // a read or the size query failed
   kNoFrame,            // no frame confirmed up to the end of the file or the scan limit
   kFrameCut,           // a frame found, but the end of the file cuts it or its follower
-  kXingWithoutFrames,  // a Xing header that gives no frame count
+  kXingWithoutFrames,  // a Xing or VBRI header, and no whole audio frame after it
 };
 
 // The default handler: "Error openning file: <full path>" with Cancel, Retry and Ignore, through
@@ -52,6 +52,9 @@ class TMPEGAudio {
   // it now is. A caller that drops the record after writing can spare it.
   bool AnalyseAfterWrite = true;
   OpenErrorHandler OnOpenError = OpenErrorDialog;
+  // Whether the analysis may sample and walk the stream to measure its playing time. A caller
+  // that walks the stream itself right after (a check) spares it; the time is then an estimate.
+  bool MeasureWholeStream = true;
   // Whether the analysis leaves the file open for what follows it (reading its ID3v2 tag, a
   // write), so that each file is opened once. With OpenForWriting it opens the file for writing,
   // under the writer's lock, for a SaveTag or StripTag to follow; a file that cannot be opened so
@@ -79,6 +82,11 @@ class TMPEGAudio {
   // tag anyway (a tag without a large picture); empty otherwise.
   const std::string& Id3v2Bytes() const { return id3v2Bytes_; }
   void CloseFile();
+  // Audio frames of the stream (a Xing, Info or VBRI frame not counted), as the analysis
+  // measured or estimated them, and the mean bit rate they play at (kbit/s, for VBR too); 0
+  // without a confirmed stream.
+  std::uint32_t FrameCount() const { return frameCount_; }
+  std::int32_t AverageBitRate() const { return averageBitRate_; }
   AnalysisFault LastFault() const { return lastFault_; }
   int LastErrorNumber() const { return lastErrorNumber_; }  // 0 when no call failed
 
@@ -153,6 +161,8 @@ class TMPEGAudio {
   AnalysisFault lastFault_ = AnalysisFault::kNone;
   int lastErrorNumber_ = 0;
   std::int64_t firstFramePos_ = 0;
+  std::uint32_t frameCount_ = 0;
+  std::int32_t averageBitRate_ = 0;
   std::int64_t id3v2Length_ = 0;
   std::string displayText_;
   std::uint64_t changeCount_ = 0;

@@ -60,11 +60,14 @@ void WriteTag(platform::File& file, const TagImage& image, const std::string& pa
   CloseOrFail(file, path);
 }
 
+// Cuts the tag and every older one right before it, which players would show next, in one cut.
 void CutTag(platform::File& file, const std::string& path, std::optional<bool> endsWithTag) {
   const std::int64_t size = SizeOf(file, path);
   if (EndsWithTag(file, size, path, endsWithTag)) {
+    std::int64_t end = size - kTagLength;
+    while (EndsWithTag(file, end, path, std::nullopt)) end -= kTagLength;
     errno = 0;
-    if (!file.Truncate(size - kTagLength)) Fail(path, errno);
+    if (!file.Truncate(end)) Fail(path, errno);
   }
   CloseOrFail(file, path);
 }

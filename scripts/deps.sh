@@ -27,7 +27,7 @@ test_packages=(
 
 # Benchmarks (TagLib is what they compare with).
 bench_packages=(
-  libbenchmark-dev libtag1-dev
+  libbenchmark-dev libtag1-dev mp3val
 )
 
 # The screenshot of the README (a real window under Xvfb).

@@ -93,6 +93,8 @@ std::string ReferenceLine(const mpeg::TMPEGAudio& audio,
   j["IsValid"] = audio.IsValid();
   j["FileModified"] = ReferenceTime(audio.FileModified());
   j["FileSize"] = audio.FileSize();
+  j["AverageBitRate"] = audio.AverageBitRate();
+  j["FrameCount"] = audio.FrameCount();
   if (!v2) {
     j["ID3v2"] = nullptr;
   } else {

@@ -101,7 +101,8 @@ TEST_F(ShowTest, DefaultLineShowsTagAndStream) {
     EXPECT_NE(lines[0].find(part), std::string::npos) << part << " in " << lines[0];
   }
   EXPECT_EQ(lines[0].rfind(tagged, 0), 0u) << "the line starts with the full path";
-  EXPECT_NE(lines[1].find("VBR kbit/s"), std::string::npos) << lines[1];
+  // The Xing header's 5676 bytes in 24 frames of 26 ms: 72 kbit/s on average.
+  EXPECT_NE(lines[1].find("| VBR ~72 kbit/s |"), std::string::npos) << lines[1];
   EXPECT_NE(lines[1].find("0:01"), std::string::npos) << lines[1];
 }
 
@@ -121,7 +122,8 @@ TEST_F(ShowTest, JsonHoldsEveryFieldOfTheRecord) {
       "GenreNr",       "GenreName",  "Track",       "Duration",     "Length",    "Version",
       "Layer",         "SampleRate", "BitRate",     "Mode",         "Copyright", "Original",
       "ErrorProt",     "Padding",    "FrameLength", "FileName",     "FileDate",  "VolumeLabel",
-      "FirstFramePos", "HasTag",     "IsValid",     "FileModified", "FileSize",  "ID3v2"};
+      "FirstFramePos", "HasTag",     "IsValid",     "FileModified", "FileSize",  "AverageBitRate",
+      "FrameCount",    "ID3v2"};
   EXPECT_EQ(keys, expectedKeys);
 
   EXPECT_EQ(first["TagMarker"], "TAG");
@@ -146,6 +148,9 @@ TEST_F(ShowTest, JsonHoldsEveryFieldOfTheRecord) {
   EXPECT_TRUE(first["ID3v2"].is_null());
   EXPECT_EQ(first["GenreName"], "Rock");
   EXPECT_EQ(first["FileSize"], 10576);
+  // lame's Info frame counts the 24 audio frames after it; its byte count agrees.
+  EXPECT_EQ(first["AverageBitRate"], 128);
+  EXPECT_EQ(first["FrameCount"], 24);
   const std::string modified = first["FileModified"];
   // "2024-03-05T14:07:09+01:00": digits where the shape has 9, the rest as it stands.
   const std::string shape = "9999-99-99T99:99:99+99:99";
@@ -299,7 +304,8 @@ TEST_F(ShowTest, AStreamThatFailsAfterItsFirstFrameSaysWhy) {
   std::string xing = frame;
   xing.replace(36, 8, std::string("Xing\0\0\0\0", 8));  // flags 0: no frame count
   const std::string single = Write("single.mp3", frame);
-  const std::string flagless = Write("flagless.mp3", xing + frame);
+  // No count, and no whole frame after the header to count.
+  const std::string flagless = Write("flagless.mp3", xing + frame.substr(0, 100));
 
   const CliResult r = RunCli({"show", "--format", "%FN,T% %BR,T%", single, flagless});
 
@@ -307,7 +313,7 @@ TEST_F(ShowTest, AStreamThatFailsAfterItsFirstFrameSaysWhy) {
   // Both are shown with the stream fields of their frame, and neither is "no frame found".
   EXPECT_EQ(r.out, "single.mp3 128\nflagless.mp3 VBR\n");
   EXPECT_EQ(r.err, ErrorLine(single, "MPEG audio frame cut short by the end of the file") +
-                       ErrorLine(flagless, "Xing header without a frame count"));
+                       ErrorLine(flagless, "Xing header without audio frames after it"));
 }
 
 TEST_F(ShowTest, AFullOutputIsAWriteError) {

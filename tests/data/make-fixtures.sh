@@ -214,4 +214,91 @@ for name, title in expected.items():
         raise SystemExit(f"{name}: mutagen reads the title {got!r}, not {title!r}")
 PY
 
+# Whole-stream fixtures: variable rates without a header, a VBRI header, cut and damaged
+# streams, and the tags that may follow a stream. Their true durations (lame --decode, then
+# sox's soxi -D) stand in tests/model/StreamTest.cpp.
+# pcm_silence_then RATE SECONDS_SILENCE SECONDS_SIGNAL OUT: stereo silence, then the signal.
+pcm_silence_then() {
+  pcm "$1" 2 "$3" "$work/signal.raw"
+  head -c $(($1 * 4 * $2)) /dev/zero >"$4"
+  cat "$work/signal.raw" >>"$4"
+}
+pcm_silence_then 44100 3 3 "$work/quiet-start.raw"
+pcm 44100 2 4 "$work/s44-long.raw"
+# VBR without any header, starting quiet: its first frames are of the lowest rate.
+lame_raw 44100 2 "$work/quiet-start.raw" stream-vbr-quiet-start-noheader.mp3 -V 4 -t
+# VBR without any header.
+lame_raw 44100 2 "$work/s44-long.raw" stream-vbr-noheader.mp3 -V 2 -t
+# VBR with a Xing header, then cut at 60 % of its bytes, inside a frame.
+lame_raw 44100 2 "$work/s44-long.raw" "$work/xing-whole.mp3" -V 4
+size=$(stat -c %s "$work/xing-whole.mp3")
+head -c $((size * 6 / 10)) "$work/xing-whole.mp3" >stream-vbr-xing-cut.mp3
+# CBR without a header, then damaged or followed by tags, byte by byte.
+lame_raw 44100 2 "$work/s44.raw" "$work/cbr.mp3" -b 128 -m j -t
+/usr/bin/python3 - "$work/cbr.mp3" stream-vbr-noheader.mp3 l3-mpeg1-cbr64-mono-crc.mp3 <<'PY'
+import sys
+cbr = open(sys.argv[1], "rb").read()
+vbr = open(sys.argv[2], "rb").read()
+crc = open(sys.argv[3], "rb").read()
+
+def frames(data):
+    """Offsets of the frames of a clean MPEG 1 Layer III stream."""
+    rates = [0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320]
+    out, pos = [], 0
+    while pos + 4 <= len(data) and data[pos] == 0xFF:
+        rate = rates[data[pos + 2] >> 4]
+        sample = [44100, 48000, 32000][(data[pos + 2] >> 2) & 3]
+        out.append(pos)
+        pos += 144000 * rate // sample + ((data[pos + 2] >> 1) & 1)
+    return out
+
+def id3v1(title):
+    return b"TAG" + title.ljust(30, b"\0") + bytes(30 + 30 + 4 + 30) + b"\xff"
+
+def ape():
+    item = b"\x05\0\0\0\0\0\0\0Title\0Hello"
+    size = 32 + len(item)
+    head = lambda flags: b"APETAGEX" + (2000).to_bytes(4, "little") + size.to_bytes(4, "little") \
+        + (1).to_bytes(4, "little") + flags.to_bytes(4, "little") + bytes(8)
+    return head(0xA0000000) + item + head(0x80000000)
+
+def lyrics3():
+    body = b"LYRICSBEGIN" + b"IND00002" + b"10" + b"LYR00005" + b"Hello"
+    return body + str(len(body)).rjust(6, "0").encode() + b"LYRICS200"
+
+def tag_plus():
+    return b"TAG+" + b"Long Title".ljust(60, b"\0") + bytes(60 + 60) + b"\0" + bytes(30) + b"000:00" + b"000:00"
+
+def id3v2_footer():
+    body = b"TIT2" + (5).to_bytes(4, "big") + b"\0\0" + b"\0Tail"
+    size = bytes((len(body) >> s) & 0x7F for s in (21, 14, 7, 0))
+    return b"ID3\x04\0\x10" + size + body + b"3DI\x04\0\x10" + size
+
+f = frames(cbr)
+mid = f[len(f) // 2]
+vf = frames(vbr)
+out = {
+    # 700 bytes before the first frame, 600 between two frames, 300 after the last.
+    "stream-junk.mp3": bytes(range(256)) * 2 + bytes(188) + vbr[:vf[len(vf) // 2]]
+        + b"\x00\x11junk" * 100 + vbr[vf[len(vf) // 2]:] + b"trailing " * 33 + b"!!!",
+    "stream-two-id3v1.mp3": cbr + id3v1(b"Older") + id3v1(b"Newer"),
+    "stream-sound-tags.mp3": cbr + ape() + lyrics3() + tag_plus() + id3v1(b"All Tags"),
+    "stream-id3v2-at-end.mp3": cbr + id3v2_footer(),
+    "stream-cut-last.mp3": cbr[:frames(cbr)[-1] + 200] + id3v1(b"Cut"),
+}
+bad = bytearray(crc)
+bad[frames(crc)[5] + 10] ^= 0x40  # a bit of the side information of the sixth frame
+out["stream-crc-bad.mp3"] = bytes(bad)
+# A VBRI header in a silent frame before the audio without a header: 417 bytes at 128 kbit/s.
+vbri_frame = bytearray(417)
+vbri_frame[0:4] = b"\xff\xfb\x90\x64"
+count = len(vf)
+vbri_frame[36:36 + 26] = b"VBRI" + (1).to_bytes(2, "big") + (1105).to_bytes(2, "big") \
+    + (75).to_bytes(2, "big") + (len(vbr) + 417).to_bytes(4, "big") + count.to_bytes(4, "big") \
+    + bytes(8)
+out["stream-vbr-vbri.mp3"] = bytes(vbri_frame) + vbr
+for name, data in out.items():
+    open(name, "wb").write(data)
+PY
+
 python3 describe.py --readme *.mp3 *.mp2

@@ -388,6 +388,10 @@ TEST_F(ProvidersTest, LongFilesShowGroupedAndRoundedNumbers) {
   EXPECT_EQ(providers::DurationComma(*hour), std::string(15, ' ') + "3,725");
   EXPECT_EQ(hour->ExpandMacros("%DF%|%DC%"), "    2:05|     3,725");
 
+  // 18 h 20 min: past the 65,535 s that 16 bits would hold (and wrap to 464).
+  const auto night = Analysed("l3-mpeg25-cbr8-mono.mp3", "night.mp3", 66000000);
+  ExpectValues(*night, {{"D", "66000"}, {"DC", "66,000"}, {"DM", "1,100.0"}, {"DF", "20:00"}});
+
   const auto mebibyte = Analysed("l3-mpeg25-cbr8-mono.mp3", "mebibyte.mp3", 1048576);
   ExpectValues(*mebibyte, {{"LK", "1024"},
                            {"LKC", "1,024"},

@@ -306,10 +306,11 @@ struct XingCase {
   int frameLength;
   std::size_t place;
   std::string magic;
-  std::uint32_t flags, frames;
-  std::int32_t result, bitRate;
-  std::uint16_t duration;
-  int averageFrameLength;  // -1: Length div frame count
+  std::uint32_t flags, frames, bytes;
+  std::int32_t bitRate;
+  std::uint32_t duration;
+  int averageFrameLength;
+  std::uint32_t frameCount;
 };
 
 // Test names show the case name, not the bytes of the case.
@@ -319,47 +320,56 @@ void PrintTo(const XingCase& c, std::ostream* os) {
 
 class XingHeader : public AnalysisTest, public ::testing::WithParamInterface<XingCase> {};
 
-TEST_P(XingHeader, GivesDurationAndAverageFrameLength) {
+// 300 frames, the first holding the header: its counts are believed when its byte count is
+// within two frames of the audio bytes; otherwise the 299 frames after it are counted.
+TEST_P(XingHeader, GivesDurationFrameCountAndAverageFrameLength) {
   const XingCase& c = GetParam();
-  std::string bytes = Frames(c.header, c.frameLength, 30);
-  Put(bytes, c.place, c.magic + BigEndian32(c.flags) + BigEndian32(c.frames));
-  int asked = 0;
-  audio_.OnOpenError = [&](const TAudioData&) -> std::uint16_t {
-    ++asked;
-    return 5;
-  };
-  const std::int32_t result = AnalyseBytes(bytes);
-  EXPECT_EQ(result, c.result);
-  EXPECT_EQ(asked, c.result == 0 ? 0 : 1);
+  std::string bytes = Frames(c.header, c.frameLength, 300);
+  Put(bytes, c.place,
+      c.magic + BigEndian32(c.flags) + BigEndian32(c.frames) + BigEndian32(c.bytes));
+  EXPECT_EQ(AnalyseBytes(bytes), 0);
   EXPECT_EQ(Data().BitRate, c.bitRate);
-  if (c.result == 0) {
-    EXPECT_EQ(Data().Duration, c.duration);
-    const int expectedLength = c.averageFrameLength >= 0
-                                   ? c.averageFrameLength
-                                   : static_cast<int>(bytes.size() / c.frames);
-    EXPECT_EQ(Data().FrameLength, expectedLength);
-  }
+  EXPECT_EQ(Data().Duration, c.duration);
+  EXPECT_EQ(Data().FrameLength, c.averageFrameLength);
+  EXPECT_EQ(audio_.FrameCount(), c.frameCount);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Headers, XingHeader,
     ::testing::Values(
-        // 1152 / 44100 * 1000 = 26.12.
-        XingCase{"Mpeg1Stereo", kMpeg1Stereo, 417, 36, "Xing", 15, 1000, 0, -1, 26, -1},
-        XingCase{"Mpeg1JointStereo", kMpeg1, 417, 36, "Xing", 1, 1000, 0, -1, 26, -1},
-        XingCase{"Mpeg1Mono", 0xFFFB90C4, 417, 21, "Xing", 3, 300, 0, -1, 8, -1},
-        // MPEG 2 Layer III frames hold 576 samples: 576 / 22050 * 1000 = 26.12, not 52.
-        XingCase{"Mpeg2Stereo", 0xFFF38064, 208, 21, "Xing", 15, 1000, 0, -1, 26, -1},
-        XingCase{"Mpeg25Mono", 0xFFE318C4, 72, 13, "Xing", 1, 500, 0, -1, 36, -1},
-        // Wrong place for the mode: no variable-bit-rate header.
-        XingCase{"Mpeg1MonoAtStereoPlace", 0xFFFB90C4, 417, 36, "Xing", 1, 1000, 0, 128, 0, 417},
-        XingCase{"LowerCaseMagic", kMpeg1Stereo, 417, 36, "xing", 15, 1000, 0, 128, 0, 417},
-        XingCase{"InfoIsNoXing", kMpeg1Stereo, 417, 36, "Info", 15, 1000, 0, 128, 0, 417},
-        XingCase{"NoFrameCountFlag", kMpeg1Stereo, 417, 36, "Xing", 0, 1000, 5, -1, 0, 0},
-        XingCase{"OnlyOtherFlags", kMpeg1Stereo, 417, 36, "Xing", 14, 1000, 5, -1, 0, 0},
-        XingCase{"FrameCountZero", kMpeg1Stereo, 417, 36, "Xing", 15, 0, 5, -1, 0, 0},
-        // 1152 / 44100 * 4294967295 = 112195064.03: low 16 bits 62968; 12510 div 2^32-1 = 0.
-        XingCase{"HugeFrameCount", kMpeg1Stereo, 417, 36, "Xing", 1, 0xFFFFFFFF, 0, -1, 62968, 0}),
+        // 1152 / 44100 * 299 = 7.81 s; 125100 div 299 = 418.
+        XingCase{"Mpeg1Stereo", kMpeg1Stereo, 417, 36, "Xing", 15, 299, 125100, -1, 8, 418, 299},
+        // A count the bytes agree with is taken as it stands: 350 frames play 9.14 s.
+        XingCase{"BelievedCount", kMpeg1, 417, 36, "Xing", 3, 350, 125100, -1, 9, 357, 350},
+        XingCase{"BytesWithinTwoFrames", kMpeg1, 417, 36, "Xing", 3, 350, 125100 + 600, -1, 9, 357,
+                 350},
+        // Cut after the header was written: the header's 600 frames are not there.
+        XingCase{"CutFile", kMpeg1, 417, 36, "Xing", 3, 600, 250200, -1, 8, 418, 299},
+        XingCase{"BytesThreeFramesOff", kMpeg1, 417, 36, "Xing", 3, 350, 125100 + 1300, -1, 8, 418,
+                 299},
+        XingCase{"NoByteCount", kMpeg1, 417, 36, "Xing", 1, 350, 0, -1, 8, 418, 299},
+        XingCase{"Mpeg1Mono", 0xFFFB90C4, 417, 21, "Xing", 3, 299, 125100, -1, 8, 418, 299},
+        // MPEG 2 Layer III frames hold 576 samples: 576 / 22050 * 299 = 7.81, not 15.6.
+        XingCase{"Mpeg2Stereo", 0xFFF38064, 208, 21, "Xing", 3, 299, 62400, -1, 8, 208, 299},
+        // 576 / 8000 * 299 = 21.5.
+        XingCase{"Mpeg25Mono", kMpeg25, 72, 13, "Xing", 3, 299, 21600, -1, 22, 72, 299},
+        // Fraunhofer's header stands at 36 whatever the mode: bytes at +10, frames at +14.
+        XingCase{"Vbri", kMpeg1, 417, 36, std::string("VBRI\0\1\0\0\0\x4B", 10), 125100, 350, 0, -1,
+                 9, 357, 350},
+        // Wrong place for the mode, or another magic: a constant rate stream of 7.8 s, whose
+        // 417-byte frames are 299.3 of the rate's 417.96 bytes.
+        XingCase{"Mpeg1MonoAtStereoPlace", 0xFFFB90C4, 417, 36, "Xing", 3, 350, 125100, 128, 7, 417,
+                 299},
+        XingCase{"LowerCaseMagic", kMpeg1Stereo, 417, 36, "xing", 3, 350, 125100, 128, 7, 417, 299},
+        // "Info" marks a constant rate: its count is used where the bytes agree.
+        XingCase{"Info", kMpeg1Stereo, 417, 36, "Info", 3, 299, 125100, 128, 7, 417, 299},
+        // Without a count, with a count of 0 or one no frame length can give, the frames are
+        // counted.
+        XingCase{"NoFrameCountFlag", kMpeg1Stereo, 417, 36, "Xing", 0, 350, 125100, -1, 8, 418,
+                 299},
+        XingCase{"FrameCountZero", kMpeg1Stereo, 417, 36, "Xing", 3, 0, 125100, -1, 8, 418, 299},
+        XingCase{"HugeFrameCount", kMpeg1Stereo, 417, 36, "Xing", 3, 0xFFFFFFFF, 125100, -1, 8, 418,
+                 299}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AnalysisTest, AXingHeaderRunningPastTheEndFails) {
@@ -427,14 +437,16 @@ TEST_F(Id3v2, OfAMegabyteIsNotRead) {
   EXPECT_EQ(AnalyseBytes(tag + Frames(kMpeg1, 417, 20) + TagBytes("Song")), 0);
   EXPECT_EQ(audio_.FirstFramePos(), (1 << 20) + 10);
   EXPECT_EQ(Data().Title, "Song");
-  EXPECT_LE(files.BytesRead(), 2 * 4096 + 128);  // the start, the first frames, the tag
+  // The start, the first frames, three samples of the bit rate, the tail with the tag.
+  EXPECT_LE(files.BytesRead(), 2 * 4096 + 3 * 4096 + 512);
 }
 
 TEST_F(AnalysisTest, ReadsAFewKilobytesOfATypicalFile) {
   modeltest::FaultyFileSystem files;
   EXPECT_EQ(AnalyseBytes(Frames(kMpeg1, 417, 2400) + TagBytes("Song")), 0);  // 1 MB
   EXPECT_EQ(Data().Title, "Song");
-  EXPECT_LE(files.BytesRead(), 4096 + 128);
+  // The start, three samples of the bit rate, the tail with the tag: five reads.
+  EXPECT_LE(files.BytesRead(), 4096 + 3 * 4096 + 512);
 }
 
 TEST_F(AnalysisTest, PumpsAtEveryMultipleOf300) {
@@ -725,8 +737,8 @@ TEST_F(AnalysisTest, FilesPast2GiBAreReadAtTheirTrueEnd) {
   EXPECT_EQ(Data().Length, std::numeric_limits<std::int32_t>::max());
   EXPECT_EQ(Data().Title, "Far Away");
   EXPECT_EQ(Data().Track, 9);
-  // The true size without the tag: 3221226344 * 8 div 128000 = 201326, low 16 bits.
-  EXPECT_EQ(Data().Duration, 4718);
+  // The true size without the tag: 3221226344 * 8 div 128000 = 201326 s, held whole.
+  EXPECT_EQ(Data().Duration, 201326u);
 
   // Cut to just over 2 GiB, the tag is gone: the new end holds none.
   ASSERT_EQ(truncate(path.c_str(), (std::int64_t{2} << 30) + 7), 0);

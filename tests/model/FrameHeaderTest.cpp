@@ -25,7 +25,8 @@ struct DecodedCase {
   std::int32_t sampleRate, bitRate;
   std::uint8_t mode;
   bool errorProt, copyright, original, padding;
-  std::uint16_t frameLength, duration;
+  std::uint16_t frameLength;
+  std::uint32_t duration;
 };
 
 // Test names show the case name, not the bytes of the case.
@@ -55,35 +56,34 @@ TEST_P(DecodeValidHeader, FillsEveryStreamField) {
 // Frame lengths by ISO/IEC 11172-3 and 13818-3: Layer III of MPEG 2 and 2.5 uses 72000.
 INSTANTIATE_TEST_SUITE_P(
     Headers, DecodeValidHeader,
-    ::testing::Values(
-        DecodedCase{"Mpeg1Layer3", 0xFFFB9064, 4000000, 1, 3, 44100, 128, 1, false, false, true,
-                    false, 417, 250},
-        DecodedCase{"Mpeg1Layer3Padded", 0xFFFB9264, 4000000, 1, 3, 44100, 128, 1, false, false,
-                    true, true, 418, 250},
-        DecodedCase{"Mpeg1Layer1Mono", 0xFFFF10C0, 4000000, 1, 1, 44100, 32, 3, false, false, false,
-                    false, 32, 1000},
-        DecodedCase{"Mpeg1Layer1Padded", 0xFFFF12C0, 4000000, 1, 1, 44100, 32, 3, false, false,
-                    false, true, 36, 1000},
-        DecodedCase{"Mpeg2Layer3Crc", 0xFFF280C0, 1000000, 2, 3, 22050, 64, 3, true, false, false,
-                    false, 208, 125},
-        DecodedCase{"Mpeg25Layer3Padded", 0xFFE31AC0, 1000000, 3, 3, 8000, 8, 3, false, false,
-                    false, true, 73, 1000},
-        DecodedCase{"Mpeg1Layer2", 0xFFFDA004, 14419, 1, 2, 44100, 192, 0, false, false, true,
-                    false, 626, 0},
-        DecodedCase{"Mpeg2Layer2Mono", 0xFFF584C4, 16128, 2, 2, 24000, 64, 3, false, false, true,
-                    false, 384, 2},
-        DecodedCase{"Mpeg2Layer1", 0xFFF7E400, 1000000, 2, 1, 24000, 256, 0, false, false, false,
-                    false, 512, 31},
-        DecodedCase{"CopyrightDualChannel", 0xFFFB9088, 1000000, 1, 3, 44100, 128, 2, false,
-                    true, false, false, 417, 62},
-        DecodedCase{"Mpeg1Layer3At48kHzIsExact", 0xFFFBE400, 1000000, 1, 3, 48000, 320,
-                    0, false, false, false, false, 960, 25},
-        // 75000 seconds do not fit 16 bits: 75000 - 65536.
-        DecodedCase{"DurationWraps", 0xFFFB1064, 300000000, 1, 3, 44100, 32, 1, false, false, true,
-                    false, 104, 9464},
-        // Length * 8 overflows 32 bits here: 2147483647 * 8 div 8000 = 2147483, low 16 bits.
-        DecodedCase{"LargestLengthDoesNotOverflow", 0xFFE31AC0, 2147483647, 3, 3, 8000, 8, 3, false,
-                    false, false, true, 73, 50331}),
+    ::testing::Values(DecodedCase{"Mpeg1Layer3", 0xFFFB9064, 4000000, 1, 3, 44100, 128, 1, false,
+                                  false, true, false, 417, 250},
+                      DecodedCase{"Mpeg1Layer3Padded", 0xFFFB9264, 4000000, 1, 3, 44100, 128, 1,
+                                  false, false, true, true, 418, 250},
+                      DecodedCase{"Mpeg1Layer1Mono", 0xFFFF10C0, 4000000, 1, 1, 44100, 32, 3, false,
+                                  false, false, false, 32, 1000},
+                      DecodedCase{"Mpeg1Layer1Padded", 0xFFFF12C0, 4000000, 1, 1, 44100, 32, 3,
+                                  false, false, false, true, 36, 1000},
+                      DecodedCase{"Mpeg2Layer3Crc", 0xFFF280C0, 1000000, 2, 3, 22050, 64, 3, true,
+                                  false, false, false, 208, 125},
+                      DecodedCase{"Mpeg25Layer3Padded", 0xFFE31AC0, 1000000, 3, 3, 8000, 8, 3,
+                                  false, false, false, true, 73, 1000},
+                      DecodedCase{"Mpeg1Layer2", 0xFFFDA004, 14419, 1, 2, 44100, 192, 0, false,
+                                  false, true, false, 626, 0},
+                      DecodedCase{"Mpeg2Layer2Mono", 0xFFF584C4, 16128, 2, 2, 24000, 64, 3, false,
+                                  false, true, false, 384, 2},
+                      DecodedCase{"Mpeg2Layer1", 0xFFF7E400, 1000000, 2, 1, 24000, 256, 0, false,
+                                  false, false, false, 512, 31},
+                      DecodedCase{"CopyrightDualChannel", 0xFFFB9088, 1000000, 1, 3, 44100, 128, 2,
+                                  false, true, false, false, 417, 62},
+                      DecodedCase{"Mpeg1Layer3At48kHzIsExact", 0xFFFBE400, 1000000, 1, 3, 48000,
+                                  320, 0, false, false, false, false, 960, 25},
+                      // 75000 seconds (nearly 21 hours) are held whole.
+                      DecodedCase{"DurationPast16Bits", 0xFFFB1064, 300000000, 1, 3, 44100, 32, 1,
+                                  false, false, true, false, 104, 75000},
+                      // Length * 8 overflows 32 bits here: 2147483647 * 8 div 8000 = 2147483.
+                      DecodedCase{"LargestLengthDoesNotOverflow", 0xFFE31AC0, 2147483647, 3, 3,
+                                  8000, 8, 3, false, false, false, true, 73, 2147483}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DecodeFrameHeader, WithoutSyncClearsTheFieldsButKeepsDuration) {

@@ -10,6 +10,7 @@
 #include "mpegmodel/Id3v1.h"
 #include "mpegmodel/Latin1.h"
 #include "mpegmodel/MPEGAudio.h"
+#include "mpegmodel/StreamWalk.h"
 
 // The analysis reads in blocks, peeks at candidates, skips windows without sync bits and
 // refills cheaply. Here it is checked against the search done the plain way, one byte and
@@ -22,7 +23,8 @@ namespace {
 struct Seen {
   std::uint8_t version, layer, mode;
   std::int32_t sampleRate, bitRate, length;
-  std::uint16_t frameLength, duration;
+  std::uint16_t frameLength;
+  std::uint32_t duration;
   bool errorProt, padding;
   std::string title;
   bool operator==(const Seen&) const = default;
@@ -126,11 +128,16 @@ Outcome PlainAnalysis(const std::string& bytes, const std::string& path, std::in
           if (word(place) == 0x58696E67) {
             d.BitRate = -1;
             if (place + 4 + 116 > size) throw Failed{};
-            const std::uint32_t frames = (word(place + 4) & 1) != 0 ? word(place + 8) : 0;
-            if (frames == 0) throw Failed{};
-            d.Duration = static_cast<std::uint16_t>(static_cast<std::int64_t>(std::nearbyint(
-                static_cast<double>(SamplesPerFrame(d.Version, d.Layer)) / d.SampleRate * frames)));
-            d.FrameLength = static_cast<std::uint16_t>(size / frames);
+            // These files give no byte count, so the stream's frames are counted; without any
+            // after the Xing frame the attempt fails.
+            const bool tagged = size - 128 >= out.firstFrame + 4 &&
+                                bytes.compare(static_cast<std::size_t>(size - 128), 3, "TAG") == 0;
+            int error = 0;
+            auto file = platform::Files().Open(path, false, error);
+            if (!file) throw Failed{};
+            if (WalkStream(*file, out.firstFrame, size - (tagged ? 128 : 0), false).frames < 2) {
+              throw Failed{};
+            }
           }
           if (size > 128) {
             TagImage image;
@@ -140,10 +147,6 @@ Outcome PlainAnalysis(const std::string& bytes, const std::string& path, std::in
             } else {
               d.Title = Utf8ToLatin1(path.substr(path.rfind('/') + 1));
             }
-          }
-          if (d.BitRate > 0) {
-            const std::int64_t audioBytes = size - id3v2 - (d.TagMarker == "TAG" ? 128 : 0);
-            d.Duration = static_cast<std::uint16_t>(audioBytes * 8 / (d.BitRate * 1000));
           }
         }
       } else {
@@ -235,7 +238,18 @@ TEST(SearchModel, AgreesWithThePlainSearch) {
                  " bytes, limit " + std::to_string(limit));
     ASSERT_EQ(result, plain.result);
     ASSERT_EQ(audio.FirstFramePos(), plain.firstFrame);
-    ASSERT_EQ(See(audio.Data()), See(plain.data));
+    // The playing time of a stream found is measured apart (DurationTest), and may show it
+    // variable; what the search leaves is compared here.
+    Seen seen = See(audio.Data());
+    Seen expected = See(plain.data);
+    if (result == 0) {
+      for (Seen* s : {&seen, &expected}) {
+        s->duration = 0;
+        s->frameLength = 0;
+        s->bitRate = 0;
+      }
+    }
+    ASSERT_EQ(seen, expected);
     ASSERT_EQ(audio.Data().TagMarker, plain.data.TagMarker);
     ASSERT_EQ(audio.Data().Artist, plain.data.Artist);
     ASSERT_EQ(audio.Data().Year, plain.data.Year);

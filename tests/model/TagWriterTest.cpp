@@ -266,6 +266,15 @@ TEST_F(TagWriterTest, StripTagCutsTheTagOnly) {
   EXPECT_EQ(ReadFile(path), audioBytes_);
 }
 
+TEST_F(TagWriterTest, StripTagCutsAnOlderTagBeforeTheLastToo) {
+  // Otherwise the older one would be the file's tag once the newer is gone.
+  const std::string path =
+      Load(audioBytes_ + TagBytes("Oldest") + TagBytes("Older") + TagBytes("Newer"));
+  EXPECT_EQ(audio_.StripTag(), 0);
+  EXPECT_EQ(ReadFile(path), audioBytes_);
+  EXPECT_FALSE(audio_.HasTag());
+}
+
 TEST_F(TagWriterTest, AMissingFileGivesMinusOneAndLeavesTheRecord) {
   const std::string path = Load(audioBytes_ + TagBytes("Kept"));
   ASSERT_EQ(unlink(path.c_str()), 0);

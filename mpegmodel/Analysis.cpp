@@ -278,8 +278,10 @@ std::int32_t AnalysisRun::Search(BlockReader& reader) {
         result = 0;
         ReadVbrHeader(reader, frame);
         ReadTail(reader, frame);
-        ReadTag();
+        // A stream that turns out to have no audio frames fails before its tag is read, so the
+        // record of a failed attempt holds no tag.
         MeasureDuration(reader, frame, window);
+        ReadTag();
       } else {
         Refill();
         position = frame + 1;

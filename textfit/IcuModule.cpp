@@ -11,14 +11,22 @@ namespace textfit {
 
 namespace {
 
-// The build tree's module for a program run from it; else the one installed with the program.
+// The build tree's module for a program run from it (a folder above it holds CMakeCache.txt and
+// the module); else the one installed with the program. No build path is compiled in, so builds
+// in different folders give the same binaries.
 std::string ModulePath() {
   char self[PATH_MAX];
   const ssize_t size = ::readlink("/proc/self/exe", self, sizeof self);
   if (size <= 0 || static_cast<std::size_t>(size) >= sizeof self) return kIcuModule;
   const std::string program(self, static_cast<std::size_t>(size));
-  if (program.rfind(MERLIVA_BUILD_DIR "/", 0) == 0) {
-    return std::string(MERLIVA_MODULE_DIR "/") + kIcuModule;
+  std::string folder = program.substr(0, program.rfind('/'));
+  while (!folder.empty()) {
+    const std::string module = folder + "/" MERLIVA_MODULES_IN_BUILD "/" + kIcuModule;
+    if (::access((folder + "/CMakeCache.txt").c_str(), F_OK) == 0 &&
+        ::access(module.c_str(), F_OK) == 0) {
+      return module;
+    }
+    folder.erase(folder.rfind('/'));
   }
   return program.substr(0, program.rfind('/') + 1) + MERLIVA_MODULES_FROM_BIN "/" + kIcuModule;
 }

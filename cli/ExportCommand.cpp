@@ -119,7 +119,7 @@ int Export(const ExportOptions& options) {
   for (const std::string& path : options.files) {
     const LoadResult result = file.Load(path);
     // The document must never take the place of a file of the list, whatever name reaches it.
-    const std::optional<FileKey> key = KeyOf(path);
+    const std::optional<FileKey> key = options.output ? KeyOf(path) : std::nullopt;
     if (key) listed.insert(*key);
     if (!exportOptions.documentPath.empty() &&
         (file.Record().FileName() == exportOptions.documentPath || (key && key == outputKey))) {

@@ -119,19 +119,21 @@ void Journal::Record(Change& change) {
   std::string newPath = std::move(change.newPath);
   change.path = mpeg::platform::FullPath(path);
   change.newPath = newPath.empty() ? std::string() : mpeg::platform::FullPath(newPath);
-  const std::string temporary = change.temporaryPath;
-  if (!temporary.empty()) change.temporaryPath = mpeg::platform::FullPath(temporary);
+  std::string temporary = std::move(change.temporaryPath);
+  change.temporaryPath = temporary.empty() ? std::string() : mpeg::platform::FullPath(temporary);
+  // The caller keeps its own names, whether the record was taken or not.
+  const auto restore = [&] {
+    change.path = std::move(path);
+    change.newPath = std::move(newPath);
+    change.temporaryPath = std::move(temporary);
+  };
   try {
     store_->AddChange(command_, change);
   } catch (const StoreError&) {
-    change.path = std::move(path);
-    change.newPath = std::move(newPath);
-    change.temporaryPath = temporary;
+    restore();
     throw;
   }
-  change.path = std::move(path);
-  change.newPath = std::move(newPath);
-  change.temporaryPath = temporary;
+  restore();
   batchWeight_ += static_cast<std::int64_t>(change.oldBytes.size() + change.newBytes.size() +
                                             change.path.size() + change.newPath.size());
 }

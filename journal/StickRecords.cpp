@@ -205,9 +205,9 @@ std::vector<std::unique_ptr<OrderRecord>> OrderRecord::Abandoned(const std::stri
   DIR* dir = ::opendir(folder.c_str());
   if (dir != nullptr) {
     std::vector<std::string> fresh;
+    const std::string suffix = std::string(kOrderSuffix) + "-new";
     while (const dirent* entry = ::readdir(dir)) {
       const std::string name = entry->d_name;
-      const std::string suffix = std::string(kOrderSuffix) + "-new";
       if (!EndsWith(name, suffix)) continue;
       const std::string lock =
           name.substr(0, name.size() - suffix.size()) + std::string(kLockSuffix);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "BigEndian.h"
 #include "BlockReader.h"
 #include "FrameHeader.h"
 
@@ -55,8 +56,7 @@ StreamCheck CheckStream(const TMPEGAudio& audio) {
     problems.push_back(
         {Kind::kFrameCountDisagrees, check.vbr.framesAt, 0, *check.vbr.frames, check.audioFrames});
   }
-  const std::int64_t headerFrame =
-      HeaderFrameLength(head[0] << 24 | head[1] << 16 | head[2] << 8 | head[3]);
+  const std::int64_t headerFrame = HeaderFrameLength(BigEndian32(head));
   if (check.vbr.bytes && *check.vbr.bytes != walk.frameBytes &&
       *check.vbr.bytes != walk.frameBytes - headerFrame) {
     problems.push_back({Kind::kByteCountDisagrees, check.vbr.bytesAt, 0, *check.vbr.bytes,

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <utility>
 
+#include "mpegmodel/Latin1.h"
 #include "textfit/IcuModule.h"
 
 namespace textfit {
@@ -26,21 +27,6 @@ constexpr std::array<Named, 7> kPages{{
 }};
 
 std::atomic<CodePage> current{CodePage::kLatin1};
-
-std::string Latin1ToUtf8(std::string_view latin1) {
-  std::string utf8;
-  utf8.reserve(latin1.size());
-  for (const char c : latin1) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      utf8 += c;
-    } else {
-      utf8 += static_cast<char>(0xC0 | byte >> 6);
-      utf8 += static_cast<char>(0x80 | (byte & 0x3F));
-    }
-  }
-  return utf8;
-}
 
 }  // namespace
 
@@ -77,7 +63,7 @@ const char* ConverterName(CodePage page) {
 
 std::string TagTextToUtf8(std::string_view bytes) {
   const CodePage page = CurrentCodePage();
-  if (page == CodePage::kLatin1) return Latin1ToUtf8(bytes);
+  if (page == CodePage::kLatin1) return mpeg::Latin1ToUtf8(bytes);
   std::string utf8;
   IcuModule().decode(bytes.data(), bytes.size(), ConverterName(page), &utf8);
   return utf8;

@@ -16,6 +16,7 @@
 #include "commands/NamePattern.h"
 #include "commands/ReadCheck.h"
 #include "commands/RenameFiles.h"
+#include "commands/StickCommon.h"
 #include "commands/WriteTags.h"
 #include "mpegmodel/Platform.h"
 #include "mpegmodel/RenameNoReplace.h"
@@ -26,11 +27,11 @@ namespace cmds {
 
 namespace {
 
-constexpr std::size_t kChunk = 1 << 20;
+using stick::Exists;
+using stick::Failed;
+using stick::Quoted;
 
-std::string Quoted(const std::string& text) {
-  return "\"" + text + "\"";
-}
+constexpr std::size_t kChunk = 1 << 20;
 
 std::string WithoutTrailingSlash(std::string folder) {
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
@@ -94,11 +95,6 @@ std::string Folded(const std::string& path, bool ignoreCase) {
   return ignoreCase ? mpeg::LowerCaseAscii(path) : path;
 }
 
-bool Exists(const std::string& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0;
-}
-
 bool ReadAll(int fd, char* buffer, std::size_t count, std::int64_t position) {
   while (count > 0) {
     const ssize_t got = ::pread(fd, buffer, count, position);
@@ -146,10 +142,6 @@ class Descriptor {
  private:
   int fd_;
 };
-
-std::string Failed(const std::string& what, int error) {
-  return what + ": " + mpeg::platform::ErrorText(error);
-}
 
 // Writes the copy into `temporary`, synced; the reason on failure. The tag goes out with the
 // last bytes of audio: on FUSE every write is a round trip to the daemon.

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "commands/NamePattern.h"
+#include "commands/StickCommon.h"
 #include "mpegmodel/MPEGAudio.h"
 #include "mpegmodel/Platform.h"
 #include "mpegmodel/RenameNoReplace.h"
@@ -19,22 +20,13 @@ namespace cmds {
 
 namespace {
 
-std::string Quoted(const std::string& text) {
-  return "\"" + text + "\"";
-}
-
-std::string Failed(const std::string& what, int error) {
-  return what + ": " + mpeg::platform::ErrorText(error);
-}
+using stick::Exists;
+using stick::Failed;
+using stick::Quoted;
 
 bool IsFolder(const std::string& path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool Exists(const std::string& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0;
 }
 
 // Every entry of a folder but "." and "..", in the order the folder lists them.

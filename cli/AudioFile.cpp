@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "mpegmodel/Platform.h"
+#include "platform/Platform.h"
 
 namespace cli {
 

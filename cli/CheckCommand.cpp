@@ -6,8 +6,8 @@
 #include "cli/Subcommands.h"
 #include "cli/TagText.h"
 #include "mpegmodel/BlockReader.h"
-#include "mpegmodel/Platform.h"
 #include "mpegmodel/StreamCheck.h"
+#include "platform/Platform.h"
 
 namespace cli {
 

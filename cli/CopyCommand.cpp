@@ -16,7 +16,7 @@
 #include "commands/VolumeType.h"
 #include "id3v2/Id3v2Reader.h"
 #include "journal/StickRecords.h"
-#include "mpegmodel/Platform.h"
+#include "platform/Platform.h"
 
 namespace cli {
 

@@ -17,7 +17,7 @@
 #include "cli/TagText.h"
 #include "commands/ExportList.h"
 #include "commands/ExportTemplate.h"
-#include "mpegmodel/Platform.h"
+#include "platform/Platform.h"
 
 namespace cli {
 

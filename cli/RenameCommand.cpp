@@ -9,7 +9,7 @@
 #include "commands/ReadCheck.h"
 #include "commands/RenameFiles.h"
 #include "commands/RowCells.h"
-#include "mpegmodel/Platform.h"
+#include "platform/Platform.h"
 
 namespace cli {
 

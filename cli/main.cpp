@@ -16,6 +16,7 @@
 #include "cli/StopSignals.h"
 #include "cli/Subcommands.h"
 #include "cli/TagText.h"
+#include "journal/CommandScope.h"
 #include "mpegmodel/Locale.h"
 #include "mpegmodel/MpegModel.h"
 
@@ -112,7 +113,7 @@ int RunWriting(journal::Installation& journal, const std::string& name, Command 
   });
   int status = cli::kExitOk;
   {
-    const mpeg::platform::CommandScope scope(name);
+    const journal::CommandScope scope(name);
     status = command();
   }
   journal.OnFailure(nullptr);

@@ -18,10 +18,10 @@
 #include "commands/RenameFiles.h"
 #include "commands/StickCommon.h"
 #include "commands/WriteTags.h"
-#include "mpegmodel/Platform.h"
-#include "mpegmodel/RenameNoReplace.h"
 #include "mpegmodel/TextUtils.h"
 #include "mpegmodel/macros/MacroTemplate.h"
+#include "platform/Platform.h"
+#include "platform/RenameNoReplace.h"
 
 namespace cmds {
 

@@ -2,7 +2,7 @@
 
 #include "commands/RowCells.h"
 #include "commands/WriteTags.h"
-#include "mpegmodel/Platform.h"
+#include "platform/Platform.h"
 
 namespace cmds {
 

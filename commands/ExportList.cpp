@@ -3,9 +3,9 @@
 #include <set>
 #include <unordered_map>
 
-#include "mpegmodel/Platform.h"
 #include "mpegmodel/macros/ListContext.h"
 #include "mpegmodel/macros/MacroTemplate.h"
+#include "platform/Platform.h"
 
 namespace cmds {
 

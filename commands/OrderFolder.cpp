@@ -12,9 +12,9 @@
 #include "commands/NamePattern.h"
 #include "commands/StickCommon.h"
 #include "mpegmodel/MPEGAudio.h"
-#include "mpegmodel/Platform.h"
-#include "mpegmodel/RenameNoReplace.h"
 #include "mpegmodel/TextUtils.h"
+#include "platform/Platform.h"
+#include "platform/RenameNoReplace.h"
 
 namespace cmds {
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 
 #include "mpegmodel/MPEGAudio.h"
-#include "mpegmodel/Platform.h"
+#include "platform/Platform.h"
 
 namespace cmds {
 

@@ -11,9 +11,9 @@
 #include "commands/RowCells.h"
 #include "commands/TemplatePieces.h"
 #include "commands/WriteTags.h"
-#include "mpegmodel/Platform.h"
-#include "mpegmodel/RenameNoReplace.h"
 #include "mpegmodel/macros/MacroRegistry.h"
+#include "platform/Platform.h"
+#include "platform/RenameNoReplace.h"
 
 namespace cmds {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "mpegmodel/Platform.h"
+#include "platform/Platform.h"
 
 // Small pieces that copying to a stick and ordering a folder on it share.
 namespace cmds::stick {

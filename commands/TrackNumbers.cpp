@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "mpegmodel/Platform.h"
+#include "platform/Platform.h"
 
 namespace cmds {
 

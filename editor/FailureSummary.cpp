@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
-#include "mpegmodel/Platform.h"
+#include "platform/Platform.h"
 
 TFailureSummary::TFailureSummary(QWidget* parent, const QString& heading, const QStringList& lines)
     : QDialog(parent),

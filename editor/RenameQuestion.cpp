@@ -19,7 +19,7 @@
 #include "Reasons.h"
 #include "commands/NamePattern.h"
 #include "mpegmodel/AudioData.h"
-#include "mpegmodel/Platform.h"
+#include "platform/Platform.h"
 
 namespace {
 

@@ -44,9 +44,10 @@
 #include "commands/Commands.h"
 #include "commands/ReadAhead.h"
 #include "id3v2/Id3v2Reader.h"
+#include "journal/CommandScope.h"
 #include "mpegmodel/IoError.h"
 #include "mpegmodel/MPEGAudio.h"
-#include "mpegmodel/Platform.h"
+#include "platform/Platform.h"
 #include "ui_U_princ.h"
 
 TF_princ* F_princ = nullptr;
@@ -868,7 +869,7 @@ void TF_princ::RunCommand(const char* name, TFailureList& failures,
                           const std::function<void()>& body) {
   failures_ = &failures;
   try {
-    const mpeg::platform::CommandScope command(name);
+    const journal::CommandScope command(name);
     body();
   } catch (...) {
     failures_ = nullptr;

@@ -12,7 +12,7 @@
 #include "mpegmodel/Id3v2Header.h"
 #include "mpegmodel/Latin1.h"
 #include "mpegmodel/MPEGAudio.h"
-#include "mpegmodel/Platform.h"
+#include "platform/Platform.h"
 
 namespace id3v2 {
 

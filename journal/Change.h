@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "mpegmodel/Platform.h"
+#include "platform/Platform.h"
 
 namespace journal {
 

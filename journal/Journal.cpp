@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "journal/Revert.h"
-#include "mpegmodel/Platform.h"
+#include "platform/Platform.h"
 
 namespace journal {
 

@@ -9,7 +9,7 @@
 #include "journal/Change.h"
 #include "journal/CommandLock.h"
 #include "journal/Store.h"
-#include "mpegmodel/Platform.h"
+#include "platform/Platform.h"
 
 namespace journal {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "journal/Revert.h"
-#include "mpegmodel/RenameNoReplace.h"
+#include "platform/RenameNoReplace.h"
 
 namespace journal {
 
@@ -165,6 +165,11 @@ JournalingFileSystem::~JournalingFileSystem() {
   if (journal_ != nullptr) journal_->DropBatch();
 }
 
+void JournalingFileSystem::NameErrors() {
+  mpeg::platform::SetErrorText(kErrorNoJournal,
+                               "the journal cannot record the change; nothing written");
+}
+
 JournalingFileSystem::SyncMode JournalingFileSystem::SyncModeFromEnvironment() {
   const char* value = std::getenv(kSyncVariable);
   if (value != nullptr && std::strcmp(value, "file") == 0) return SyncMode::kPerFile;
@@ -189,7 +194,7 @@ const JournalingFileSystem::Pending* JournalingFileSystem::PendingFor(
 std::unique_ptr<File> JournalingFileSystem::Open(const std::string& path, bool writable,
                                                  int& error) {
   if (writable && Recording() == nullptr) {
-    error = mpeg::platform::kErrorNoJournal;
+    error = kErrorNoJournal;
     return nullptr;
   }
   // A full batch is made before the next file is opened, when no file of it is open.
@@ -228,12 +233,12 @@ std::unique_ptr<File> JournalingFileSystem::Open(const std::string& path, bool w
 }
 
 int JournalingFileSystem::Add(Change change) {
-  if (Recording() == nullptr) return mpeg::platform::kErrorNoJournal;
+  if (Recording() == nullptr) return kErrorNoJournal;
   try {
     journal_->Record(change);
   } catch (const StoreError&) {
     AbandonBatch(change.path);
-    return mpeg::platform::kErrorNoJournal;
+    return kErrorNoJournal;
   }
   Pending& pending = batch_[change.path];
   if (pending.changes.empty()) pending.before = change.before;
@@ -256,7 +261,7 @@ void JournalingFileSystem::AbandonBatch(const std::string& refused) {
     if (entry.first != refused) paths.push_back(entry.first);
   }
   std::sort(paths.begin(), paths.end());
-  for (const std::string& path : paths) Fail(path, mpeg::platform::kErrorNoJournal);
+  for (const std::string& path : paths) Fail(path, kErrorNoJournal);
 }
 
 void JournalingFileSystem::Hold(const std::string& path, std::unique_ptr<File> file) {
@@ -284,7 +289,7 @@ void JournalingFileSystem::Flush() {
     journal_->MakeDurable();
   } catch (const StoreError&) {
     journal_->DropBatch();
-    for (const auto* entry : files) Fail(entry->first, mpeg::platform::kErrorNoJournal);
+    for (const auto* entry : files) Fail(entry->first, kErrorNoJournal);
     return;
   }
   std::vector<Change> done;
@@ -383,7 +388,7 @@ void JournalingFileSystem::Fail(const std::string& path, int error) {
 }
 
 int JournalingFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
-  if (Recording() == nullptr) return mpeg::platform::kErrorNoJournal;
+  if (Recording() == nullptr) return kErrorNoJournal;
   Flush();  // the file's own changes come first
   Change change;
   change.kind = Change::Kind::kRename;
@@ -404,7 +409,7 @@ int JournalingFileSystem::RenameNoReplace(const std::string& from, const std::st
     journal_->MakeDurable();
   } catch (const StoreError&) {
     journal_->DropBatch();
-    return mpeg::platform::kErrorNoJournal;
+    return kErrorNoJournal;
   }
   int result = inner_.RenameNoReplace(from, to);
   if (result == 0) {

@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "journal/Journal.h"
-#include "mpegmodel/Platform.h"
+#include "platform/Files.h"
 
 namespace journal {
+
+// Writes are refused: the journal cannot record them.
+inline constexpr int kErrorNoJournal = mpeg::platform::kFirstLayerError;
 
 // A file system that records every change in the journal before making it on the file system
 // beneath: bytes written or cut, renames. Changes to files are gathered in batches: their
@@ -30,7 +33,9 @@ class JournalingFileSystem final : public mpeg::platform::FileSystem {
   // The journal is opened when first needed, by `open` (nullptr: it could not be): a program
   // that only reads files never opens it.
   JournalingFileSystem(mpeg::platform::FileSystem& inner, std::function<Journal*()> open)
-      : inner_(inner), open_(std::move(open)), syncMode_(SyncModeFromEnvironment()) {}
+      : inner_(inner), open_(std::move(open)), syncMode_(SyncModeFromEnvironment()) {
+    NameErrors();
+  }
   ~JournalingFileSystem() override;
 
   bool Exists(const std::string& path) override { return inner_.Exists(path); }
@@ -38,8 +43,10 @@ class JournalingFileSystem final : public mpeg::platform::FileSystem {
                                              int& error) override;
   int RenameNoReplace(const std::string& from, const std::string& to) override;
   bool HoldsExactly(const std::string& path) override { return inner_.HoldsExactly(path); }
-  void CommandStarts(const std::string& name) override;
-  void CommandEnds() override;
+
+  // A command starts or ends (see CommandScope): its changes are recorded as one.
+  void CommandStarts(const std::string& name);
+  void CommandEnds();
 
   // A change that could not be made once its batch was written: the file is as before it.
   using FailureHandler = std::function<void(const std::string& path, int error)>;
@@ -79,6 +86,7 @@ class JournalingFileSystem final : public mpeg::platform::FileSystem {
   void WriterClosed();
 
  private:
+  static void NameErrors();
   Journal* Recording();
   void Fail(const std::string& path, int error);
   // A file written, waiting for its file system's sync.

@@ -5,7 +5,7 @@
 #include <set>
 #include <utility>
 
-#include "mpegmodel/RenameNoReplace.h"
+#include "platform/RenameNoReplace.h"
 
 namespace journal {
 

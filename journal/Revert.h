@@ -4,7 +4,7 @@
 
 #include "journal/Change.h"
 #include "journal/Journal.h"
-#include "mpegmodel/Platform.h"
+#include "platform/Platform.h"
 
 namespace journal {
 

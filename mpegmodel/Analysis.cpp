@@ -12,8 +12,8 @@
 #include "Id3v2Header.h"
 #include "Latin1.h"
 #include "MPEGAudio.h"
-#include "Platform.h"
 #include "StreamWalk.h"
+#include "platform/Platform.h"
 
 namespace mpeg {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "MPEGAudio.h"
-#include "Platform.h"
+#include "platform/Platform.h"
 
 namespace mpeg::detail {
 

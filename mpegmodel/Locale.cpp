@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "Latin1.h"
-#include "Platform.h"
+#include "platform/Platform.h"
 
 namespace mpeg {
 

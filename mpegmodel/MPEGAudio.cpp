@@ -2,7 +2,7 @@
 
 #include "DateTime.h"
 #include "FrameHeader.h"
-#include "Platform.h"
+#include "platform/Platform.h"
 
 namespace mpeg {
 

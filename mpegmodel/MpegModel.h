@@ -8,11 +8,11 @@
 #include "mpegmodel/Latin1.h"
 #include "mpegmodel/Locale.h"
 #include "mpegmodel/MPEGAudio.h"
-#include "mpegmodel/Platform.h"
 #include "mpegmodel/Program.h"
 #include "mpegmodel/TextUtils.h"
 #include "mpegmodel/macros/MacroRegistry.h"
 #include "mpegmodel/macros/MacroTemplate.h"
+#include "platform/Platform.h"
 
 namespace mpeg {
 

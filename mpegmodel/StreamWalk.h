@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "Platform.h"
+#include "platform/Platform.h"
 
 namespace mpeg {
 

@@ -5,7 +5,7 @@
 #include "Id3v1.h"
 #include "IoError.h"
 #include "MPEGAudio.h"
-#include "Platform.h"
+#include "platform/Platform.h"
 
 namespace mpeg {
 

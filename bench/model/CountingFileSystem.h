@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "mpegmodel/Platform.h"
+#include "platform/Platform.h"
 
 namespace benchmodel {
 

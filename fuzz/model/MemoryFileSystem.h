@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "mpegmodel/Platform.h"
+#include "platform/Platform.h"
 
 namespace fuzzmodel {
 

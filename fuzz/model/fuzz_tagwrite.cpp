@@ -20,6 +20,7 @@
 
 #include "Check.h"
 #include "MemoryFileSystem.h"
+#include "journal/CommandScope.h"
 #include "journal/Installation.h"
 #include "mpegmodel/MpegModel.h"
 
@@ -141,10 +142,10 @@ bool SaveKilledThenRecover(fuzzmodel::MemoryFileSystem& files, const Fields& f, 
     Prepare(audio, f);
     files.ArmKill(killAt, keep);
     // Started by hand: a killed command never ends.
-    mpeg::platform::Files().CommandStarts("set");
+    journal::CommandStarts("set");
     try {
       audio.SaveTag();
-      mpeg::platform::Files().CommandEnds();
+      journal::CommandEnds();
     } catch (const fuzzmodel::Killed&) {
       killed = true;
     } catch (const mpeg::EInOutError&) {

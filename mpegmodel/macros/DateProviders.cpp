@@ -3,7 +3,7 @@
 #include "Providers.h"
 #include "mpegmodel/Locale.h"
 #include "mpegmodel/MPEGAudio.h"
-#include "mpegmodel/Platform.h"
+#include "platform/Platform.h"
 
 namespace mpeg {
 

@@ -5,7 +5,7 @@
 
 #include "Formatting.h"
 #include "mpegmodel/Locale.h"
-#include "mpegmodel/Platform.h"
+#include "platform/Platform.h"
 
 namespace mpeg::providers {
 

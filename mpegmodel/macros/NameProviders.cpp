@@ -3,8 +3,8 @@
 #include "Providers.h"
 #include "mpegmodel/Latin1.h"
 #include "mpegmodel/MPEGAudio.h"
-#include "mpegmodel/Platform.h"
 #include "mpegmodel/TextUtils.h"
+#include "platform/Platform.h"
 
 namespace mpeg::providers {
 

@@ -7,7 +7,7 @@
 #include "commands/ReadCheck.h"
 #include "commands/RenameFiles.h"
 #include "commands/WriteTags.h"
-#include "mpegmodel/Platform.h"
+#include "platform/Platform.h"
 
 namespace {
 

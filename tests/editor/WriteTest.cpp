@@ -4,7 +4,7 @@
 #include "Reasons.h"
 #include "WindowTest.h"
 #include "commands/ReadCheck.h"
-#include "mpegmodel/Platform.h"
+#include "platform/Platform.h"
 
 namespace editortest {
 namespace {

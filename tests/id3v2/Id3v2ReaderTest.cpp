@@ -10,7 +10,7 @@
 #include "id3v2/Id3v2Reader.h"
 #include "mpegmodel/Id3v2Header.h"
 #include "mpegmodel/MPEGAudio.h"
-#include "mpegmodel/Platform.h"
+#include "platform/Platform.h"
 
 namespace id3v2 {
 namespace {

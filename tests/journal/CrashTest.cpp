@@ -10,11 +10,12 @@
 #include "MpegBytes.h"
 #include "ScratchFiles.h"
 #include "TagBytes.h"
+#include "journal/CommandScope.h"
 #include "journal/Installation.h"
 #include "journal/Journal.h"
 #include "journal/JournalingFileSystem.h"
 #include "mpegmodel/MPEGAudio.h"
-#include "mpegmodel/Platform.h"
+#include "platform/Platform.h"
 
 // The power goes at every step of set, rename, undo and recovery (each write, cut, sync and
 // rename of a file or of the journal's database), what was not synced dropped or torn; then the
@@ -112,7 +113,7 @@ class CrashTest : public ::testing::Test {
   }
   void SetTitles() const {
     Installation installation(JournalFolder());
-    const mpeg::platform::CommandScope command("set");
+    const journal::CommandScope command("set");
     WriteTitles();
   }
 
@@ -142,7 +143,7 @@ TEST_F(CrashTest, SetAtEveryStep) {
 TEST_F(CrashTest, RenameAtEveryStep) {
   const auto rename = [this] {
     Installation installation(JournalFolder());
-    const mpeg::platform::CommandScope command("rename");
+    const journal::CommandScope command("rename");
     mpeg::platform::Files().RenameNoReplace(paths[0], dir.File("renamed.mp3"));
   };
   std::string content;
@@ -214,7 +215,7 @@ TEST_F(CrashTest, RecoveryAtEveryStep) {
         const pid_t pid = ::fork();
         if (pid == 0) {
           Installation installation(JournalFolder());
-          mpeg::platform::CommandScope* command = new mpeg::platform::CommandScope("set");
+          journal::CommandScope* command = new journal::CommandScope("set");
           (void)command;  // never ends
           WriteTitles();
           static_cast<JournalingFileSystem&>(mpeg::platform::Files()).Flush();

@@ -18,11 +18,12 @@
 #include "ScratchFiles.h"
 #include "TagBytes.h"
 #include "journal/CommandLock.h"
+#include "journal/CommandScope.h"
 #include "journal/Installation.h"
 #include "journal/Journal.h"
 #include "journal/JournalingFileSystem.h"
 #include "mpegmodel/MPEGAudio.h"
-#include "mpegmodel/Platform.h"
+#include "platform/Platform.h"
 
 namespace journal {
 namespace {
@@ -54,7 +55,7 @@ class JournalTest : public ::testing::Test {
   }
   // A "set" of the title through the model, as one command of the installed journal.
   static int SetTitle(const std::string& path, const std::string& title) {
-    const mpeg::platform::CommandScope command("set");
+    const journal::CommandScope command("set");
     mpeg::TMPEGAudio audio;
     audio.OnOpenError = nullptr;
     audio.AssignFileName(path);
@@ -138,7 +139,7 @@ TEST_F(JournalTest, EveryWriteOfTheModelIsRecordedAndUndoneAsOneCommand) {
   Installation installation(state.File("journal"));
   ASSERT_TRUE(installation.Error().empty()) << installation.Error();
   {
-    const mpeg::platform::CommandScope command("set");
+    const journal::CommandScope command("set");
     mpeg::TMPEGAudio audio;
     audio.OnOpenError = nullptr;
     for (const std::string& path : {a, b}) {
@@ -178,7 +179,7 @@ TEST_F(JournalTest, FilesKeptOpenForTheBatchCanBeOpenedAgainAndAreMarkedDone) {
   Installation installation(state.File("journal"));
   ASSERT_TRUE(installation.Error().empty()) << installation.Error();
   {
-    const mpeg::platform::CommandScope command("set");
+    const journal::CommandScope command("set");
     mpeg::TMPEGAudio audio;
     audio.OnOpenError = nullptr;
     audio.KeepFileOpen = true;
@@ -226,7 +227,7 @@ TEST_F(JournalTest, AFileReplacedWhileItsBatchWaitsIsNotWrittenAndItsFailureIsTo
   installation.OnFailure(
       [&failures](const std::string& path, int error) { failures.emplace_back(path, error); });
   {
-    const mpeg::platform::CommandScope command("set");
+    const journal::CommandScope command("set");
     mpeg::TMPEGAudio audio;
     audio.OnOpenError = nullptr;
     audio.KeepFileOpen = true;
@@ -355,8 +356,8 @@ TEST_F(JournalTest, WithoutAJournalChangesAreRefusedAndReadsStillWork) {
   audio.AssignFileName(path);
   EXPECT_TRUE(audio.IsValid());
   audio.SetTitle("New");
-  EXPECT_EQ(audio.SaveTag(), mpeg::platform::kErrorNoJournal);
-  EXPECT_EQ(Files().RenameNoReplace(path, dir.File("b.mp3")), mpeg::platform::kErrorNoJournal);
+  EXPECT_EQ(audio.SaveTag(), journal::kErrorNoJournal);
+  EXPECT_EQ(Files().RenameNoReplace(path, dir.File("b.mp3")), journal::kErrorNoJournal);
   EXPECT_EQ(ReadFile(path), before);
 }
 
@@ -704,7 +705,7 @@ TEST_F(JournalTest, ARenameThatFailedIsNotRecorded) {
   ASSERT_TRUE(installation.Error().empty()) << installation.Error();
   ASSERT_EQ(SetTitle(a, "New"), 0);
   {
-    const mpeg::platform::CommandScope command("rename");
+    const journal::CommandScope command("rename");
     EXPECT_EQ(Files().RenameNoReplace(a, taken), EEXIST);
   }
   Journal& journal = *installation.Get();

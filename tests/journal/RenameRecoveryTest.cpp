@@ -10,8 +10,8 @@
 #include "ScratchFiles.h"
 #include "journal/Journal.h"
 #include "journal/JournalingFileSystem.h"
-#include "mpegmodel/Platform.h"
-#include "mpegmodel/RenameNoReplace.h"
+#include "platform/Platform.h"
+#include "platform/RenameNoReplace.h"
 
 // Renames cut short at each of their steps, then put back by the next start; and the undo of a
 // rename that changed only the letter case, where the file system ignores case.

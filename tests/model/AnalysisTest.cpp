@@ -11,7 +11,7 @@
 
 #include "ModelTestSupport.h"
 #include "mpegmodel/MPEGAudio.h"
-#include "mpegmodel/Platform.h"
+#include "platform/Platform.h"
 
 namespace mpeg {
 namespace {

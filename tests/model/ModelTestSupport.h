@@ -7,7 +7,7 @@
 #include "ScratchFiles.h"
 #include "TagBytes.h"
 #include "mpegmodel/MPEGAudio.h"
-#include "mpegmodel/Platform.h"
+#include "platform/Platform.h"
 
 // Platform seams and a quiet record for the model's tests, over the shared test support.
 namespace modeltest {

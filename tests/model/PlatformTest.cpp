@@ -13,7 +13,7 @@
 #include <limits>
 
 #include "ModelTestSupport.h"
-#include "mpegmodel/Platform.h"
+#include "platform/Platform.h"
 
 namespace mpeg::platform {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "ScratchFiles.h"
-#include "mpegmodel/Platform.h"
-#include "mpegmodel/RenameNoReplace.h"
+#include "platform/Platform.h"
+#include "platform/RenameNoReplace.h"
 
 namespace {
 

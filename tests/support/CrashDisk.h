@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "mpegmodel/Platform.h"
+#include "platform/Platform.h"
 
 // A disk that loses power, for tests (after SQLite's own crash tests): the files on the real
 // disk play the page cache, and what was last synced of each is kept aside as what the disk

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "mpegmodel/Platform.h"
+#include "platform/Platform.h"
 
 namespace testsupport {
 

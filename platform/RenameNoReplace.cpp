@@ -1,4 +1,4 @@
-#include "RenameNoReplace.h"
+#include "platform/RenameNoReplace.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "Platform.h"
+#include "platform/Paths.h"
 
 namespace mpeg::platform {
 

@@ -10,8 +10,9 @@
 #include <filesystem>
 #include <limits>
 
-#include "Platform.h"
-#include "RenameNoReplace.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
+#include "platform/RenameNoReplace.h"
 
 namespace mpeg::platform {
 

@@ -4,7 +4,7 @@
 #include <clocale>
 #include <string_view>
 
-#include "Platform.h"
+#include "platform/System.h"
 
 namespace mpeg::platform {
 

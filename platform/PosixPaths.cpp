@@ -2,7 +2,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Platform.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
 
 namespace mpeg::platform {
 

@@ -61,7 +61,9 @@ class JournaledFile final : public File {
   }
   std::int32_t DosDate() override { return inner_->DosDate(); }
   std::int64_t ModifiedSeconds() override { return inner_->ModifiedSeconds(); }
-  bool SetModified(std::int64_t modifiedNs) override { return inner_->SetModified(modifiedNs); }
+  bool SetModified(const mpeg::platform::FileTime& modified) override {
+    return inner_->SetModified(modified);
+  }
   bool Close() override {
     if (inner_ == nullptr) return true;
     bool closed = true;
@@ -349,7 +351,7 @@ void JournalingFileSystem::Apply(const std::string& path, Pending& pending,
     }
   }
   // The tag is written either way: a time that cannot be set back is no failure of the change.
-  if (keepTimes_) (void)file->SetModified(pending.before.modifiedNs);
+  if (keepTimes_) (void)file->SetModified(pending.before.modified);
   FileStamp after;
   if (!file->Stamp(after)) after = FileStamp{};
   for (Change& change : pending.changes) change.after = after;

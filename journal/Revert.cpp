@@ -26,7 +26,7 @@ FileKey KeyOf(const Change& change) {
 // file whose size and time are the recorded ones counts too.
 bool MayBeSameFile(const FileStamp& stamp, const FileStamp& before) {
   return (stamp.device == before.device && stamp.inode == before.inode) ||
-         (stamp.size == before.size && stamp.modifiedNs == before.modifiedNs);
+         (stamp.size == before.size && stamp.modified == before.modified);
 }
 
 std::string ReadAt(File& file, std::int64_t offset, std::int64_t count) {
@@ -81,7 +81,7 @@ bool AsLeft(File& file, const FileStamp& stamp, const Change& change, bool lastO
       change.newBytes) {
     return false;
   }
-  return !lastOfFile || !change.done || stamp.modifiedNs == change.after.modifiedNs;
+  return !lastOfFile || !change.done || stamp.modified == change.after.modified;
 }
 
 FileOutcome Failed(RevertFailure failure, std::string detail = {}) {
@@ -121,7 +121,7 @@ FileOutcome RevertBytes(FileSystem& files, const Change& change, RevertMode mode
   if (!file->Seek(change.offset) ||
       file->Write(change.oldBytes.data(), static_cast<std::int64_t>(change.oldBytes.size())) !=
           static_cast<std::int64_t>(change.oldBytes.size()) ||
-      !file->Truncate(change.before.size) || !file->SetModified(change.before.modifiedNs)) {
+      !file->Truncate(change.before.size) || !file->SetModified(change.before.modified)) {
     return Failed(RevertFailure::kCannotWrite);
   }
   syncs.outcomes[stamp.device].push_back(outcome);

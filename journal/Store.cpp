@@ -11,6 +11,7 @@ namespace {
 
 // Set by the first Store::Open that loads the library; every store comes after it.
 const SqliteCalls* sqlite = nullptr;
+int busyTimeout = 10000;  // milliseconds
 
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS commands(
@@ -32,11 +33,13 @@ CREATE TABLE IF NOT EXISTS changes(
   old_bytes BLOB NOT NULL, new_bytes BLOB NOT NULL, new_size INTEGER NOT NULL,
   done INTEGER NOT NULL DEFAULT 0,
   after_size INTEGER, after_modified INTEGER,
-  temp_path BLOB);
+  temp_path BLOB,
+  modified_nanoseconds INTEGER);
 CREATE INDEX IF NOT EXISTS changes_of_command ON changes(command);
 CREATE TABLE IF NOT EXISTS marks(
   command INTEGER NOT NULL REFERENCES commands(id) ON DELETE CASCADE,
-  made BLOB NOT NULL);
+  made BLOB NOT NULL,
+  mark_size INTEGER NOT NULL DEFAULT 24);
 CREATE INDEX IF NOT EXISTS marks_of_command ON marks(command);
 )sql";
 
@@ -104,6 +107,22 @@ std::int64_t LittleEndian64(const char* bytes) {
   return static_cast<std::int64_t>(value);
 }
 
+// Journals written before times were kept as seconds and nanoseconds hold nanoseconds since the
+// epoch alone.
+mpeg::platform::FileTime FromNanoseconds(std::int64_t ns) {
+  std::int64_t seconds = ns / 1000000000;
+  std::int64_t nanoseconds = ns % 1000000000;
+  if (nanoseconds < 0) {
+    nanoseconds += 1000000000;
+    --seconds;
+  }
+  return {seconds, static_cast<std::int32_t>(nanoseconds)};
+}
+// A mark of old journals: the change's id, size and time in nanoseconds; now the time takes two
+// numbers, seconds and nanoseconds.
+constexpr std::int64_t kOldMarkSize = 24;
+constexpr std::int64_t kMarkSize = 32;
+
 CommandSummary SummaryFrom(Statement& row) {
   CommandSummary summary;
   summary.id = row.Int(0);
@@ -131,6 +150,10 @@ const std::string kSummarySelect =
 
 }  // namespace
 
+void Store::SetBusyTimeout(int milliseconds) {
+  busyTimeout = milliseconds;
+}
+
 std::unique_ptr<Store> Store::Open(const std::string& file, std::string& error) {
   if ((sqlite = LoadSqlite(error)) == nullptr) return nullptr;
   sqlite3* db = nullptr;
@@ -144,7 +167,7 @@ std::unique_ptr<Store> Store::Open(const std::string& file, std::string& error) 
   std::unique_ptr<Store> store(new Store(db));
   try {
     // Other processes write too: wait for them rather than fail.
-    sqlite->busy_timeout(db, 10000);
+    sqlite->busy_timeout(db, busyTimeout);
     store->Execute("PRAGMA journal_mode=WAL");
     // The log stays between processes, and is copied into the database when it grows, not at
     // every close: each command then starts and ends without syncs of its own for that.
@@ -175,7 +198,10 @@ void Store::Upgrade() {
     look.BindText(table).BindText(column);
     return look.Step() && look.Int(0) != 0;
   };
-  const auto current = [&] { return has("commands", "bytes") && has("changes", "temp_path"); };
+  const auto current = [&] {
+    return has("commands", "bytes") && has("changes", "temp_path") &&
+           has("changes", "modified_nanoseconds") && has("marks", "mark_size");
+  };
   if (current()) return;
   Begin(true);
   try {
@@ -184,6 +210,12 @@ void Store::Upgrade() {
       Execute(("UPDATE commands SET bytes = " + WeightOf("commands.id")).c_str());
     }
     if (!has("changes", "temp_path")) Execute("ALTER TABLE changes ADD COLUMN temp_path BLOB");
+    if (!has("changes", "modified_nanoseconds")) {
+      Execute("ALTER TABLE changes ADD COLUMN modified_nanoseconds INTEGER");
+    }
+    if (!has("marks", "mark_size")) {
+      Execute("ALTER TABLE marks ADD COLUMN mark_size INTEGER NOT NULL DEFAULT 24");
+    }
   } catch (const StoreError&) {
     Rollback();
     throw;
@@ -249,7 +281,8 @@ void Store::AddChange(std::int64_t command, Change& change) {
   if (!inTransaction_) Durable(true);
   Statement insert(db_, Prepared("INSERT INTO changes(command, kind, path, new_path, device,"
                                  " inode, size, modified, offset, old_bytes, new_bytes, new_size,"
-                                 " temp_path) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                                 " temp_path, modified_nanoseconds)"
+                                 " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
   insert.Bind(command)
       .Bind(static_cast<std::int64_t>(change.kind))
       .BindBlob(change.path)
@@ -257,32 +290,35 @@ void Store::AddChange(std::int64_t command, Change& change) {
       .Bind(static_cast<std::int64_t>(change.before.device))
       .Bind(static_cast<std::int64_t>(change.before.inode))
       .Bind(change.before.size)
-      .Bind(change.before.modifiedNs)
+      .Bind(change.before.modified.seconds)
       .Bind(change.offset)
       .BindBlob(change.oldBytes)
       .BindBlob(change.newBytes)
       .Bind(change.newSize)
-      .BindBlob(change.temporaryPath);
+      .BindBlob(change.temporaryPath)
+      .Bind(change.before.modified.nanoseconds);
   insert.Step();
   change.id = sqlite->last_insert_rowid(db_);
 }
 
 // The marks of a batch go into one row per command: for each change made, its id and the size
-// and modification time it left its file with, as three 64-bit numbers, least significant byte
-// first. Marking each change's own row would cost an update of a row with all its bytes.
+// and modification time (seconds, nanoseconds) it left its file with, as four 64-bit numbers, least
+// significant byte first. Marking each change's own row would cost an update of a row with all its
+// bytes.
 void Store::MarkDone(const std::vector<DoneMark>& marks) {
   for (std::size_t first = 0; first < marks.size();) {
     std::size_t end = first;
     std::string made;
     while (end < marks.size() && marks[end].command == marks[first].command) {
       const DoneMark& mark = marks[end++];
-      for (const std::int64_t value : {mark.change, mark.after.size, mark.after.modifiedNs}) {
+      for (const std::int64_t value : {mark.change, mark.after.size, mark.after.modified.seconds,
+                                       std::int64_t{mark.after.modified.nanoseconds}}) {
         AppendLittleEndian64(made, value);
       }
     }
     if (!inTransaction_) Durable(true);
-    Statement insert(db_, Prepared("INSERT INTO marks(command, made) VALUES(?, ?)"));
-    insert.Bind(marks[first].command).BindBlob(made);
+    Statement insert(db_, Prepared("INSERT INTO marks(command, made, mark_size) VALUES(?, ?, ?)"));
+    insert.Bind(marks[first].command).BindBlob(made).Bind(kMarkSize);
     insert.Step();
     first = end;
   }
@@ -327,10 +363,10 @@ std::vector<std::pair<std::int64_t, std::string>> Store::RunningCommands() {
 }
 
 std::vector<Change> Store::Changes(std::int64_t command) {
-  Statement select(
-      db_, Prepared("SELECT id, kind, path, new_path, device, inode, size, modified,"
-                    " offset, old_bytes, new_bytes, new_size, done, after_size,"
-                    " after_modified, temp_path FROM changes WHERE command = ? ORDER BY id"));
+  Statement select(db_, Prepared("SELECT id, kind, path, new_path, device, inode, size, modified,"
+                                 " offset, old_bytes, new_bytes, new_size, done, after_size,"
+                                 " after_modified, temp_path, COALESCE(modified_nanoseconds, -1)"
+                                 " FROM changes WHERE command = ? ORDER BY id"));
   select.Bind(command);
   std::vector<Change> out;
   while (select.Step()) {
@@ -342,7 +378,11 @@ std::vector<Change> Store::Changes(std::int64_t command) {
     change.before.device = static_cast<std::uint64_t>(select.Int(4));
     change.before.inode = static_cast<std::uint64_t>(select.Int(5));
     change.before.size = select.Int(6);
-    change.before.modifiedNs = select.Int(7);
+    const std::int64_t nanoseconds = select.Int(16);
+    change.before.modified =
+        nanoseconds < 0
+            ? FromNanoseconds(select.Int(7))
+            : mpeg::platform::FileTime{select.Int(7), static_cast<std::int32_t>(nanoseconds)};
     change.offset = select.Int(8);
     change.oldBytes = select.Bytes(9);
     change.newBytes = select.Bytes(10);
@@ -350,7 +390,7 @@ std::vector<Change> Store::Changes(std::int64_t command) {
     change.done = select.Int(12) != 0;
     change.after = change.before;
     change.after.size = select.Int(13);
-    change.after.modifiedNs = select.Int(14);
+    change.after.modified = FromNanoseconds(select.Int(14));
     change.temporaryPath = select.Bytes(15);
     out.push_back(std::move(change));
   }
@@ -361,19 +401,25 @@ std::vector<Change> Store::Changes(std::int64_t command) {
 void Store::ApplyMarks(std::int64_t command, std::vector<Change>& changes) {
   std::unordered_map<std::int64_t, Change*> byId;
   for (Change& change : changes) byId.emplace(change.id, &change);
-  Statement select(db_, Prepared("SELECT made FROM marks WHERE command = ?"));
+  Statement select(db_, Prepared("SELECT made, mark_size FROM marks WHERE command = ?"));
   select.Bind(command);
-  constexpr std::size_t kMarkSize = 24;
   while (select.Step()) {
     const std::string made = select.Bytes(0);
-    for (std::size_t at = 0; at + kMarkSize <= made.size(); at += kMarkSize) {
+    const std::int64_t markSize = select.Int(1);
+    if (markSize != kMarkSize && markSize != kOldMarkSize) continue;
+    const auto size = static_cast<std::size_t>(markSize);
+    for (std::size_t at = 0; at + size <= made.size(); at += size) {
       const char* mark = made.data() + at;
       const auto it = byId.find(LittleEndian64(mark));
       if (it == byId.end()) continue;
       it->second->done = true;
       it->second->after = it->second->before;
       it->second->after.size = LittleEndian64(mark + 8);
-      it->second->after.modifiedNs = LittleEndian64(mark + 16);
+      it->second->after.modified =
+          size == kMarkSize
+              ? mpeg::platform::FileTime{LittleEndian64(mark + 16),
+                                         static_cast<std::int32_t>(LittleEndian64(mark + 24))}
+              : FromNanoseconds(LittleEndian64(mark + 16));
     }
   }
 }

@@ -21,6 +21,9 @@ class Store {
  public:
   // Opens or creates `file`. On failure: nullptr and a reason.
   static std::unique_ptr<Store> Open(const std::string& file, std::string& error);
+  // How long a store opened from now on waits for another process's write before it fails
+  // (10 s); tests shorten it.
+  static void SetBusyTimeout(int milliseconds);
   ~Store();
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;

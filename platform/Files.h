@@ -18,12 +18,21 @@ std::string ErrorText(int error);
 // Gives a layer's own error number its text, once, before any command runs.
 void SetErrorText(int error, const std::string& text);
 
+// A modification time: seconds since the epoch and the nanoseconds after them, always 0 to
+// 999999999 (before 1970 the seconds are negative), so that every time a file system keeps fits:
+// nanoseconds alone in 64 bits hold only the years 1677 to 2262.
+struct FileTime {
+  std::int64_t seconds = 0;
+  std::int32_t nanoseconds = 0;
+  bool operator==(const FileTime&) const = default;
+};
+
 // Which file an open file is, and its state: what tells whether it changed.
 struct FileStamp {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   std::int64_t size = -1;
-  std::int64_t modifiedNs = 0;  // modification time, nanoseconds since the epoch
+  FileTime modified;
   bool operator==(const FileStamp&) const = default;
 };
 
@@ -48,9 +57,9 @@ class File {
   // Forces everything written on the file's whole file system to the disk: one call for many
   // files. Default: the file alone.
   virtual bool SyncFileSystem() { return Sync(); }
-  // Sets the modification time (nanoseconds since the epoch). Default: nothing to set.
-  virtual bool SetModified(std::int64_t modifiedNs) {
-    (void)modifiedNs;
+  // Sets the modification time. Default: nothing to set.
+  virtual bool SetModified(const FileTime& modified) {
+    (void)modified;
     return true;
   }
   // A file opened for writing holds a lock against other writers until it closes. It can give

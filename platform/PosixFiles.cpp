@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <limits>
 
 #include "platform/Files.h"
 #include "platform/Paths.h"
@@ -38,14 +37,8 @@ FileStamp StampOf(const struct stat& info) {
   stamp.device = info.st_dev;
   stamp.inode = info.st_ino;
   stamp.size = info.st_size;
-  // Past the years 1677 to 2262 nanoseconds do not fit: such a time counts as the nearest end.
-  std::int64_t ns = 0;
-  if (__builtin_mul_overflow(static_cast<std::int64_t>(info.st_mtim.tv_sec), 1000000000, &ns) ||
-      __builtin_add_overflow(ns, static_cast<std::int64_t>(info.st_mtim.tv_nsec), &ns)) {
-    ns = info.st_mtim.tv_sec < 0 ? std::numeric_limits<std::int64_t>::min()
-                                 : std::numeric_limits<std::int64_t>::max();
-  }
-  stamp.modifiedNs = ns;
+  stamp.modified.seconds = info.st_mtim.tv_sec;
+  stamp.modified.nanoseconds = static_cast<std::int32_t>(info.st_mtim.tv_nsec);
   return stamp;
 }
 
@@ -139,20 +132,17 @@ class PosixFile final : public File {
   std::int32_t DosDate() override { return Status() ? PackDosDate(info_.st_mtime) : -1; }
   std::int64_t ModifiedSeconds() override { return Status() ? info_.st_mtime : -1; }
 
-  bool SetModified(std::int64_t modifiedNs) override {
+  bool SetModified(const FileTime& modified) override {
     stale_ = true;
     struct timespec times[2];
     times[0].tv_sec = 0;
     times[0].tv_nsec = UTIME_OMIT;
-    // Before 1970 the remainder is negative; the kernel wants 0 to 999999999 nanoseconds.
-    std::int64_t seconds = modifiedNs / 1000000000;
-    std::int64_t nanoseconds = modifiedNs % 1000000000;
-    if (nanoseconds < 0) {
-      nanoseconds += 1000000000;
-      --seconds;
+    times[1].tv_sec = static_cast<time_t>(modified.seconds);
+    times[1].tv_nsec = static_cast<long>(modified.nanoseconds);
+    if (times[1].tv_sec != modified.seconds) {  // a 32-bit time_t
+      errno = EOVERFLOW;
+      return false;
     }
-    times[1].tv_sec = static_cast<time_t>(seconds);
-    times[1].tv_nsec = static_cast<long>(nanoseconds);
     return ::futimens(fd_, times) == 0;
   }
 

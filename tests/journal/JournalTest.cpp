@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -206,8 +207,8 @@ TEST_F(JournalTest, FilesKeptOpenForTheBatchCanBeOpenedAgainAndAreMarkedDone) {
   ASSERT_EQ(changes.size(), 3u);
   EXPECT_TRUE(changes.back().done);
   EXPECT_EQ(changes.back().after.size, now.st_size);
-  EXPECT_EQ(changes.back().after.modifiedNs,
-            static_cast<std::int64_t>(now.st_mtim.tv_sec) * 1000000000 + now.st_mtim.tv_nsec);
+  EXPECT_EQ(changes.back().after.modified.seconds, now.st_mtim.tv_sec);
+  EXPECT_EQ(changes.back().after.modified.nanoseconds, now.st_mtim.tv_nsec);
 
   const std::vector<FileOutcome> undone = journal.Undo(last->id, installation.Inner());
   ASSERT_EQ(undone.size(), 1u);
@@ -595,55 +596,138 @@ TEST_F(JournalTest, AFailedCommitFailsItsBatchAndTheNextFileSucceeds) {
   }
 }
 
-// The journal cannot record the command's end (a full disk, a journal kept busy): the lock file
-// says it instead, and the next start leaves the files as the command wrote them.
+// The journal cannot record the command's end (a full disk, another writer keeping it busy past
+// the wait): the lock file says it instead, and the next start leaves the files as the command
+// wrote them.
 TEST_F(JournalTest, ACommandWhoseEndTheJournalCouldNotRecordIsNotRevertedLater) {
-  const std::string a = Tagged("a.mp3", "Old");
-  const auto titleAt = static_cast<std::int64_t>(ReadFile(a).size() - 125);
   testsupport::CrashDisk& disk = testsupport::CrashDisk::Instance();
-  {
-    auto journal = OpenJournal();
-    JournalingFileSystem files(Files(), journal.get());
-    files.CommandStarts("set");
-    int error = 0;
-    auto file = files.Open(a, true, error);
-    ASSERT_TRUE(file != nullptr && file->Seek(titleAt) && file->Write("New", 3) == 3 &&
-                file->Close());
-    files.Flush();
-    disk.FailDatabaseWrites(SQLITE_FULL);
-    files.CommandEnds();
-    disk.FailDatabaseWrites(0);
-    EXPECT_FALSE(files.LastCommandUnfinished());
+  std::string folder;  // each case's journal
+  sqlite3* other = nullptr;
+  struct Case {
+    const char* what;
+    std::function<void()> block;
+    std::function<void()> release;
+  };
+  const Case cases[] = {
+      {"full disk", [&] { disk.FailDatabaseWrites(SQLITE_FULL); },
+       [&] { disk.FailDatabaseWrites(0); }},
+      {"another writer keeps the journal busy",
+       [&] {
+         ASSERT_EQ(sqlite3_open((folder + "/journal.sqlite").c_str(), &other), SQLITE_OK);
+         ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+       },
+       [&] {
+         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+         sqlite3_close(other);
+       }},
+  };
+  // Waiting 10 s for the other writer is what the test shows; a short wait shows the same.
+  struct ShortWait {
+    ShortWait() { Store::SetBusyTimeout(50); }
+    ~ShortWait() { Store::SetBusyTimeout(10000); }
+  } shortWait;
+  const auto open = [&] {
+    std::string error;
+    auto journal = Journal::Open(folder, error);
+    EXPECT_NE(journal, nullptr) << error;
+    return journal;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    folder = state.File(c.what);
+    const std::string a = Tagged("a.mp3", "Old");
+    const auto titleAt = static_cast<std::int64_t>(ReadFile(a).size() - 125);
+    {
+      auto journal = open();
+      JournalingFileSystem files(Files(), journal.get());
+      files.CommandStarts("set");
+      int error = 0;
+      auto file = files.Open(a, true, error);
+      ASSERT_TRUE(file != nullptr && file->Seek(titleAt) && file->Write("New", 3) == 3 &&
+                  file->Close());
+      files.Flush();
+      c.block();
+      files.CommandEnds();
+      c.release();
+      EXPECT_FALSE(files.LastCommandUnfinished());
+    }
+    const std::string written = ReadFile(a);
+    ASSERT_EQ(written.substr(static_cast<std::size_t>(titleAt), 3), "New");
+    auto next = open();
+    EXPECT_TRUE(next->RecoverAbandoned(Files()).empty());
+    EXPECT_EQ(ReadFile(a), written);
+    ASSERT_EQ(next->History(10).size(), 1u);
+    EXPECT_EQ(next->History(10)[0].state, CommandSummary::State::kFinished);
+    EXPECT_FALSE(CommandLock::AnyIn(folder)) << "the lock file is gone";
   }
-  const std::string written = ReadFile(a);
-  ASSERT_EQ(written.substr(static_cast<std::size_t>(titleAt), 3), "New");
-  auto next = OpenJournal();
-  EXPECT_TRUE(next->RecoverAbandoned(Files()).empty());
-  EXPECT_EQ(ReadFile(a), written);
-  ASSERT_EQ(next->History(10).size(), 1u);
-  EXPECT_EQ(next->History(10)[0].state, CommandSummary::State::kFinished);
-  EXPECT_FALSE(CommandLock::AnyIn(state.File("journal"))) << "the lock file is gone";
 }
 
-// Files dated before 1970 (negative nanoseconds) get their time back with their bytes.
-TEST_F(JournalTest, UndoPutsBackATimeBefore1970) {
-  const std::string a = Tagged("a.mp3", "Old");
-  const std::string before = ReadFile(a);
-  struct timespec times[2] = {{0, UTIME_OMIT}, {-315619200, 500000000}};  // 1960, and a half
-  ASSERT_EQ(::utimensat(AT_FDCWD, a.c_str(), times, 0), 0);
-  Installation installation(state.File("journal"));
-  ASSERT_TRUE(installation.Error().empty()) << installation.Error();
-  ASSERT_EQ(SetTitle(a, "New"), 0);
-  Journal& journal = *installation.Get();
-  const std::vector<FileOutcome> undone =
-      journal.Undo(journal.LastFinished()->id, installation.Inner());
-  ASSERT_EQ(undone.size(), 1u);
-  EXPECT_TRUE(undone[0].reverted) << undone[0].reason;
-  EXPECT_EQ(ReadFile(a), before);
-  struct stat info {};
-  ASSERT_EQ(::stat(a.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mtim.tv_sec, -315619200);
-  EXPECT_EQ(info.st_mtim.tv_nsec, 500000000);
+// Files dated before 1970 (negative seconds) or after 2262 (past what nanoseconds since 1970
+// hold in 64 bits) get their time back with their bytes, to the nanosecond.
+TEST_F(JournalTest, UndoPutsBackTimesBefore1970AndAfter2262) {
+  const struct {
+    const char* what;
+    time_t seconds;
+    long nanoseconds;
+  } cases[] = {{"1960, and a half", -315619200, 500000000},
+               {"2300, and a quarter", 10413792000, 250000000},
+               {"2262, past the last nanosecond", 9223372037, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string a = Tagged("a.mp3", "Old");
+    const std::string before = ReadFile(a);
+    struct timespec times[2] = {{0, UTIME_OMIT}, {c.seconds, c.nanoseconds}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, a.c_str(), times, 0), 0);
+    Installation installation(state.File("journal"));
+    ASSERT_TRUE(installation.Error().empty()) << installation.Error();
+    ASSERT_EQ(SetTitle(a, "New"), 0);
+    Journal& journal = *installation.Get();
+    const std::vector<FileOutcome> undone =
+        journal.Undo(journal.LastFinished()->id, installation.Inner());
+    ASSERT_EQ(undone.size(), 1u);
+    EXPECT_TRUE(undone[0].reverted) << undone[0].reason;
+    EXPECT_EQ(ReadFile(a), before);
+    struct stat info {};
+    ASSERT_EQ(::stat(a.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mtim.tv_sec, c.seconds);
+    EXPECT_EQ(info.st_mtim.tv_nsec, c.nanoseconds);
+  }
+}
+
+// A journal written while times were kept as nanoseconds since 1970 alone, and marks held
+// three numbers: its times still read right once it gains the new columns.
+TEST_F(JournalTest, AnOlderJournalsTimesAndMarksStillRead) {
+  const std::string file = state.File("old.sqlite");
+  {
+    std::string error;
+    auto store = Store::Open(file, error);
+    ASSERT_NE(store, nullptr) << error;
+    const std::int64_t id = store->AddCommand("set", "lock");
+    Change change = BytesChange(Tagged("a.mp3", "Old"), 3, "New");
+    store->AddChange(id, change);
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  // 1960 and a half before; a mark of change 1: size 300, left at 1 s and 2 ns after 1970.
+  const int made = sqlite3_exec(db,
+                                "ALTER TABLE changes DROP COLUMN modified_nanoseconds;"
+                                " ALTER TABLE marks DROP COLUMN mark_size;"
+                                " UPDATE changes SET modified = -315619199500000000;"
+                                " INSERT INTO marks(command, made) VALUES(1, X'0100000000000000'"
+                                " || X'2C01000000000000' || X'02CA9A3B00000000')",
+                                nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  ASSERT_EQ(made, SQLITE_OK);
+
+  std::string error;
+  auto store = Store::Open(file, error);
+  ASSERT_NE(store, nullptr) << error;
+  const std::vector<Change> changes = store->Changes(1);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].before.modified, (mpeg::platform::FileTime{-315619200, 500000000}));
+  EXPECT_TRUE(changes[0].done);
+  EXPECT_EQ(changes[0].after.size, 300);
+  EXPECT_EQ(changes[0].after.modified, (mpeg::platform::FileTime{1, 2}));
 }
 
 // A journal another user could have written is not used: its "interrupted commands" could put

@@ -233,25 +233,27 @@ TEST(DosDate, IsMinusOneBefore1980) {
   EXPECT_EQ(file->DosDate(), -1);
 }
 
-// Nanoseconds since 1970 fit in 64 bits only from 1677 to 2262: a file dated outside still
-// has a stamp, which tells it apart from a file of an ordinary date.
-TEST(Stamp, DatesOutsideWhatNanosecondsHoldCountAsTheNearestEnd) {
+// Nanoseconds since 1970 fit in 64 bits only from 1677 to 2262: a stamp keeps seconds and
+// nanoseconds apart, so a file dated outside keeps its date, and one before 1970 its fraction.
+TEST(Stamp, DatesOutsideWhatNanosecondsHoldKeepTheirSecondsAndFraction) {
   TempDir dir;
   WriteFile(dir.File("far"), "x");
   const struct {
     time_t seconds;
-    std::int64_t expected;
-  } cases[] = {{10413792000, std::numeric_limits<std::int64_t>::max()},  // 2300
-               {86400, std::int64_t{86400} * 1000000000}};
+    long nanoseconds;
+  } cases[] = {{10413792000, 250000000},  // 2300
+               {-315619200, 500000000},   // 1960
+               {86400, 0}};
   for (const auto& c : cases) {
-    const timespec times[2] = {{c.seconds, 0}, {c.seconds, 0}};
+    const timespec times[2] = {{c.seconds, c.nanoseconds}, {c.seconds, c.nanoseconds}};
     ASSERT_EQ(utimensat(AT_FDCWD, dir.File("far").c_str(), times, 0), 0);
     int error = 0;
     auto file = Files().Open(dir.File("far"), false, error);
     ASSERT_TRUE(file);
     FileStamp stamp;
     ASSERT_TRUE(file->Stamp(stamp));
-    EXPECT_EQ(stamp.modifiedNs, c.expected) << c.seconds;
+    EXPECT_EQ(stamp.modified.seconds, c.seconds);
+    EXPECT_EQ(stamp.modified.nanoseconds, c.nanoseconds);
   }
 }
 

@@ -49,7 +49,9 @@ class CrashFile final : public File {
   }
   std::int32_t DosDate() override { return real_->DosDate(); }
   std::int64_t ModifiedSeconds() override { return real_->ModifiedSeconds(); }
-  bool SetModified(std::int64_t modifiedNs) override { return real_->SetModified(modifiedNs); }
+  bool SetModified(const mpeg::platform::FileTime& modified) override {
+    return real_->SetModified(modified);
+  }
   bool Close() override { return real_->Close(); }
   bool Sync() override {
     disk_.Step();

@@ -10,7 +10,8 @@
 // to their writing, 256 at most at a time. LOG is written over from its start at each run, as
 // a reused log would be: its blocks are then allocated already, as a steady journal's are.
 // With BENCH_SYNC_FILES=1 too, each file of a batch is synced (fdatasync) after its write and
-// before the next batch's records say it was made.
+// before the next batch's records say it was made; with BENCH_SYNC_FILES=fs, the file system
+// once per batch (syncfs), as the journal does by default.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -48,7 +49,8 @@ bool WriteBatch(int log, off_t& logEnd, std::string& records, std::vector<Held>&
                 int& failures) {
   if (batch.empty()) return true;
   const char* syncFiles = std::getenv("BENCH_SYNC_FILES");
-  const bool sync = syncFiles != nullptr && std::strcmp(syncFiles, "1") == 0;
+  const bool syncEach = syncFiles != nullptr && std::strcmp(syncFiles, "1") == 0;
+  const bool syncOnce = syncFiles != nullptr && std::strcmp(syncFiles, "fs") == 0;
   const bool durable =
       pwrite(log, records.data(), records.size(), logEnd) == static_cast<ssize_t>(records.size()) &&
       fdatasync(log) == 0;
@@ -60,7 +62,7 @@ bool WriteBatch(int log, off_t& logEnd, std::string& records, std::vector<Held>&
                 now.st_mtim.tv_nsec == file.before.st_mtim.tv_nsec &&
                 now.st_mtim.tv_sec == file.before.st_mtim.tv_sec &&
                 pwrite(file.fd, file.tag, 128, file.at) == 128 && fstat(file.fd, &now) == 0 &&
-                (!sync || fdatasync(file.fd) == 0);
+                (!syncEach || fdatasync(file.fd) == 0);
     if (done) {
       Append(records, &now.st_size, sizeof now.st_size);
       Append(records, &now.st_mtim, sizeof now.st_mtim);
@@ -69,6 +71,8 @@ bool WriteBatch(int log, off_t& logEnd, std::string& records, std::vector<Held>&
     if (!done) NotSaved(file.path, failures);
   }
   batch.clear();
+  // The files share the log's file system.
+  if (syncOnce && durable && syncfs(log) != 0) NotSaved("(the batch's files)", failures);
   return durable;
 }
 

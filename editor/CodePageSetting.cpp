@@ -63,6 +63,7 @@ void ReadListAgain(TCellGrid& list, textfit::CodePage former, textfit::CodePage 
 
 void AddMenu(QMenu& menu, TCellGrid& list) {
   textfit::SetCodePage(Remembered());
+  menu.addSeparator();
   QMenu* choices = menu.addMenu(QStringLiteral("&Jeu de caractères de l'appareil"));
   choices->setObjectName(QStringLiteral("JeuDeCaracteres1"));
   auto* group = new QActionGroup(choices);

@@ -12,7 +12,7 @@ std::vector<std::pair<Column, std::string>> CellsFromId3v2(const id3v2::TextFiel
   const V1Fields v1 = ToId3v1(v2, static_cast<std::uint8_t>(keptTrack));
   std::vector<std::pair<Column, std::string>> cells;
   const auto text = [&cells](Column column, const std::optional<textfit::Fitted>& fitted) {
-    if (fitted) cells.emplace_back(column, mpeg::Latin1ToUtf8(fitted->latin1));
+    if (fitted) cells.emplace_back(column, mpeg::TagBytesToUtf8(fitted->latin1));
   };
   text(kTitleColumn, v1.title);
   text(kArtistColumn, v1.artist);

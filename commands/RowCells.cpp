@@ -57,7 +57,7 @@ RowTexts Latin1RowFromRecord(const std::string& path, const mpeg::TMPEGAudio& au
 RowTexts RowFromRecord(const std::string& path, const mpeg::TMPEGAudio& audio) {
   RowTexts row = Latin1RowFromRecord(path, audio);
   for (int column = kTitleColumn; column < kColumnCount; ++column) {
-    row[column] = mpeg::Latin1ToUtf8(row[column]);
+    row[column] = mpeg::TagBytesToUtf8(row[column]);
   }
   return row;
 }

@@ -25,8 +25,8 @@ std::string CommentForTrack(const std::string& comment, int track);
 // The cells of a file row for the record right after the analysis of `path`: the path as given,
 // then the tag texts as UTF-8. Album and comment stay empty when they hold the no-tag marker.
 RowTexts RowFromRecord(const std::string& path, const mpeg::TMPEGAudio& audio);
-// The same texts as the tag holds them: Latin-1 bytes (the window turns them into its text at
-// once, without going through UTF-8).
+// The same texts as the tag holds them: bytes in the device's code page (the window turns them
+// into its text at once, without going through UTF-8 for Latin-1).
 RowTexts Latin1RowFromRecord(const std::string& path, const mpeg::TMPEGAudio& audio);
 
 }  // namespace cmds

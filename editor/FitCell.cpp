@@ -1,5 +1,6 @@
 #include "FitCell.h"
 
+#include "CodePageSetting.h"
 #include "commands/RowCells.h"
 #include "textfit/FitText.h"
 
@@ -30,7 +31,7 @@ bool IsFittedColumn(int column) {
 QString FitCellText(int column, const QString& text) {
   if (!IsFittedColumn(column)) return text;
   const std::string fitted = textfit::FitLatin1(text.toStdString(), Room(column)).latin1;
-  return QString::fromLatin1(fitted.data(), static_cast<qsizetype>(fitted.size()));
+  return codepagesetting::TagBytesToText(fitted);
 }
 
 QString WillBeWrittenText(int column, const QString& typed) {

@@ -27,6 +27,7 @@
 #include <utility>
 
 #include "CellGrid.h"
+#include "CodePageSetting.h"
 #include "DeduceQuestion.h"
 #include "FailureSummary.h"
 #include "FitCell.h"
@@ -232,6 +233,7 @@ void TF_princ::SetUpWindow() {
   ui->ClientArea->installEventFilter(this);
   NameForScreenReaders();
   AddSortMenu();
+  codepagesetting::AddMenu(*ui->Edition1, *SGListeMP3());
   ui->B_Artiste->setFocus();
 }
 
@@ -453,7 +455,7 @@ TGridModel::Row TF_princ::AnalysedRow(const QString& name, const std::string& pa
   row.cells.push_back(name);
   for (int column = cmds::kTitleColumn; column < cmds::kColumnCount; ++column) {
     const std::string& text = texts[static_cast<std::size_t>(column)];
-    row.cells.push_back(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    row.cells.push_back(codepagesetting::TagBytesToText(text));
   }
   // The analysis has measured the ID3v2 tag; only a file that has one is read again.
   if (SharedAudio->Id3v2Length() > 0) {

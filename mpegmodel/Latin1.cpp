@@ -1,6 +1,7 @@
 #include "Latin1.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -46,7 +47,18 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t pos, std::int32_t& cod
   return length;
 }
 
+std::atomic<TagBytesDecoder> tagBytesDecoder{nullptr};
+
 }  // namespace
+
+std::string TagBytesToUtf8(std::string_view bytes) {
+  const TagBytesDecoder decoder = tagBytesDecoder;
+  return decoder ? decoder(bytes) : Latin1ToUtf8(bytes);
+}
+
+void SetTagBytesDecoder(TagBytesDecoder decoder) {
+  tagBytesDecoder = decoder;
+}
 
 std::string Latin1ToUtf8(std::string_view latin1) {
   std::string out;

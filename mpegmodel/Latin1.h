@@ -10,6 +10,14 @@ namespace mpeg {
 std::string Latin1ToUtf8(std::string_view latin1);
 // The same at the end of `out`.
 void AppendLatin1AsUtf8(std::string& out, std::string_view latin1);
+
+// ID3v1 tag bytes as UTF-8: Latin-1, as the format has it, until the program names the decoder
+// of the device's code page. The model knows no code page; every text read from a tag to be
+// shown or expanded goes through here.
+std::string TagBytesToUtf8(std::string_view bytes);
+using TagBytesDecoder = std::string (*)(std::string_view bytes);
+// nullptr: Latin-1 again. Set before any tag is read.
+void SetTagBytesDecoder(TagBytesDecoder decoder);
 // One character of it written at `at` (one or two bytes); returns where it ends.
 inline char* PutLatin1AsUtf8(char* at, char latin1) {
   const auto c = static_cast<unsigned char>(latin1);

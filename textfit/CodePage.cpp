@@ -48,6 +48,7 @@ std::string CodePageNames() {
 
 void SetCodePage(CodePage page) {
   current = page;
+  mpeg::SetTagBytesDecoder(page == CodePage::kLatin1 ? nullptr : &TagTextToUtf8);
 }
 
 CodePage CurrentCodePage() {

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 // The header declares C functions without saying so to C++.
 extern "C" {
@@ -266,17 +267,16 @@ class Kakasi {
     return kakasi;
   }
 
-  // Whether kakasi reads the character: kanji, kana and the signs that go with them, when
-  // EUC-JP holds it.
-  bool Reads(UChar32 c) const {
-    if (!japanese_.contains(c)) return false;
-    return !Euc(c).empty();
+  // The EUC-JP bytes of the character when kakasi reads it (kanji, kana and the signs that go
+  // with them, when EUC-JP holds them); empty otherwise.
+  std::string Reads(UChar32 c) const {
+    if (!japanese_.contains(c)) return {};
+    return Euc(c);
   }
 
-  // Hepburn spelling of a run of characters it reads, words apart; "^" (a long vowel) dropped.
-  icu::UnicodeString Romanise(const icu::UnicodeString& run) {
-    std::string euc;
-    for (int32_t i = 0; i < run.length(); i = run.moveIndex32(i, 1)) euc += Euc(run.char32At(i));
+  // Hepburn spelling of a run of characters it reads, given with their EUC-JP bytes, words
+  // apart; "^" (a long vowel) dropped.
+  icu::UnicodeString Romanise(const icu::UnicodeString& run, std::string euc) {
     std::string roman;
     {
       const std::lock_guard<std::mutex> lock(mutex_);
@@ -340,17 +340,20 @@ bool IsAsciiAlnum(UChar32 c) {
 icu::UnicodeString Japanese(const icu::UnicodeString& text) {
   Kakasi& kakasi = Kakasi::Instance();
   icu::UnicodeString out, run;
+  std::string euc;  // the run's bytes for kakasi
   const auto flush = [&] {
     if (run.isEmpty()) return;
-    const icu::UnicodeString roman = kakasi.Romanise(run);
+    const icu::UnicodeString roman = kakasi.Romanise(run, std::move(euc));
     if (!out.isEmpty() && IsAsciiAlnum(out.char32At(out.length() - 1))) out.append(UChar32{' '});
     out.append(roman);
     run.remove();
+    euc.clear();
   };
   for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
     const UChar32 c = text.char32At(i);
-    if (kakasi.Reads(c)) {
+    if (std::string bytes = kakasi.Reads(c); !bytes.empty()) {
       run.append(c);
+      euc += bytes;
       continue;
     }
     const bool after = !run.isEmpty();

@@ -48,13 +48,13 @@ std::string ExtractedTitle(const TMPEGAudio& record) {
 }
 
 std::string GuessedArtist(const TMPEGAudio& record) {
-  if (record.HasTag()) return Latin1ToUtf8(record.ArtistText());
+  if (record.HasTag()) return TagBytesToUtf8(record.ArtistText());
   const std::string extracted = ExtractedArtist(record);
   return extracted.empty() ? Latin1ToUtf8(record.DefaultArtist.str()) : extracted;
 }
 
 std::string GuessedTitle(const TMPEGAudio& record) {
-  if (record.HasTag()) return Latin1ToUtf8(record.TitleText());
+  if (record.HasTag()) return TagBytesToUtf8(record.TitleText());
   const std::string extracted = ExtractedTitle(record);
   return extracted.empty() ? Latin1ToUtf8(record.DefaultTitle.str()) : extracted;
 }

@@ -1,5 +1,5 @@
-// The macros that read the tag and the stream parameters of a record. Tag texts are Latin-1
-// bytes: they are handed over in UTF-8, as the engine works.
+// The macros that read the tag and the stream parameters of a record. Tag texts are bytes in
+// the device's code page: they are handed over in UTF-8, as the engine works.
 #include "Providers.h"
 
 #include "Formatting.h"
@@ -26,19 +26,19 @@ std::string VolumeLabel(const TMPEGAudio& record) {
 }
 
 std::string Title(const TMPEGAudio& record) {
-  return Latin1ToUtf8(record.TitleText());
+  return TagBytesToUtf8(record.TitleText());
 }
 std::string Artist(const TMPEGAudio& record) {
-  return Latin1ToUtf8(record.ArtistText());
+  return TagBytesToUtf8(record.ArtistText());
 }
 std::string Album(const TMPEGAudio& record) {
-  return Latin1ToUtf8(DataOf(record).Album.str());
+  return TagBytesToUtf8(DataOf(record).Album.str());
 }
 std::string Year(const TMPEGAudio& record) {
-  return Latin1ToUtf8(DataOf(record).Year.str());
+  return TagBytesToUtf8(DataOf(record).Year.str());
 }
 std::string Comment(const TMPEGAudio& record) {
-  return Latin1ToUtf8(DataOf(record).Comment.str());
+  return TagBytesToUtf8(DataOf(record).Comment.str());
 }
 std::string Genre(const TMPEGAudio& record) {
   return Latin1ToUtf8(record.GenreText());

@@ -301,4 +301,6 @@ for name, data in out.items():
     open(name, "wb").write(data)
 PY
 
+./make-script-fixtures.sh
+
 python3 describe.py --readme *.mp3 *.mp2

@@ -178,6 +178,7 @@ TEST_F(StartTest, MenuHasTheFileEditAndTrackEntriesInOrder) {
   for (QAction* item : top[1]->menu()->actions()) edit << item->text();
   EXPECT_EQ(edit,
             (QStringList{"&Annuler", QString::fromUtf8("&Rétablir"), "", "Re&tirer de la liste", "",
+                         QString::fromUtf8("&Jeu de caractères de l'appareil"), "",
                          QString::fromUtf8("Annuler la dernière écriture"),
                          QString::fromUtf8("Annuler le dernier renommage")}));
 }

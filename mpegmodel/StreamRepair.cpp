@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "BigEndian.h"
+#include "FrameHeader.h"
 #include "IoError.h"
 
 namespace mpeg {
@@ -71,6 +72,41 @@ std::int64_t LameCrcPlace(platform::File& file, const StreamCheck& check) {
   return check.firstFrame + crcAt;
 }
 
+// The bytes before the first confirmed frame may still hold frames of the stream that junk
+// right after them kept from being confirmed: the analysis wants a few frames in a row. Those
+// are audio, and stay; only what lies around them goes.
+void CutBeforeFirstFrame(platform::File& file, const StreamProblem& p,
+                         std::vector<RepairPlan::Cut>& cuts) {
+  const std::int64_t end = p.offset + p.length;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(p.length + 4));
+  ReadAt(file, p.offset, bytes.data(), p.length + 4, "");  // the first frame's header too
+  const std::uint32_t stream = BigEndian32(bytes.data() + p.length);
+  const auto frameAt = [&](std::int64_t at) -> std::int64_t {  // its length, 0 when none
+    if (at == end) return 0;
+    const std::uint32_t word = BigEndian32(bytes.data() + (at - p.offset));
+    if (!HasFrameSync(word) || !SameStream(stream, word)) return 0;
+    const std::int64_t length = HeaderFrameLength(word);
+    return at + length <= end ? length : 0;
+  };
+  std::int64_t audio = end;
+  for (std::int64_t at = p.offset; at + 4 <= end; ++at) {
+    const std::int64_t length = frameAt(at);
+    if (length > 0 && (at + length == end || frameAt(at + length) > 0)) {
+      audio = at;
+      break;
+    }
+  }
+  if (audio > p.offset) cuts.push_back({p.offset, audio - p.offset, p.kind});
+  if (audio == end) return;
+  const StreamWalk walk = WalkStream(file, audio, end, false);
+  for (const StreamWalk::Gap& gap : walk.gaps) {
+    cuts.push_back({gap.offset, gap.length, Kind::kBytesBetweenFrames});
+  }
+  if (walk.cutFrameAt >= 0) {
+    cuts.push_back({walk.cutFrameAt, end - walk.cutFrameAt, Kind::kBytesBetweenFrames});
+  }
+}
+
 const char* CutReason(Kind kind) {
   switch (kind) {
     case Kind::kBytesBeforeFirstFrame:
@@ -95,6 +131,8 @@ RepairPlan PlanRepair(const StreamCheck& check, platform::File& file) {
   for (const StreamProblem& p : check.problems) {
     switch (p.kind) {
       case Kind::kBytesBeforeFirstFrame:
+        if (p.length > 0) CutBeforeFirstFrame(file, p, plan.cuts);
+        break;
       case Kind::kBytesBetweenFrames:
       case Kind::kBytesAfterLastFrame:
       case Kind::kLastFrameCut:

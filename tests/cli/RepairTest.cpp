@@ -102,6 +102,22 @@ TEST_F(RepairTest, TheTagsThatBelongSurviveUnchanged) {
   EXPECT_EQ(RunCli({"check", first, second}).out, "");
 }
 
+// Frames that junk right after them kept from being confirmed come before the first frame the
+// check finds: they are audio, and stay; only the junk around them goes.
+TEST_F(RepairTest, FramesBeforeTheFirstConfirmedOneAreKept) {
+  const std::string frames = testsupport::MpegStream(testsupport::kMpeg1Layer3, 10);
+  const auto two =
+      static_cast<std::size_t>(2 * testsupport::FrameLength(testsupport::kMpeg1Layer3));
+  const std::string path =
+      Write("early.mp3", Junk(200) + frames.substr(0, two) + Junk(300) + frames.substr(two));
+  const CliResult plan = RunCli({"repair", "--dry-run", path});
+  EXPECT_EQ(plan.out, path + ": remove 200 bytes before the first frame at 0\n" + path +
+                          ": remove 300 bytes that are not audio between frames at 1034\n");
+  ASSERT_EQ(RunCli({"repair", path}).status, 0);
+  EXPECT_EQ(Read(path), frames);
+  EXPECT_EQ(RunCli({"check", path}).out, "");
+}
+
 TEST_F(RepairTest, DryRunPrintsThePlanAndChangesNothing) {
   const std::string junk = Copy("stream-junk.mp3", "junk.mp3");
   const std::string cut = Copy("stream-vbr-xing-cut.mp3", "cut.mp3");

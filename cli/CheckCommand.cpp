@@ -1,11 +1,10 @@
 #include <string>
 
-#include "cli/AudioFile.h"
 #include "cli/JsonRecord.h"
 #include "cli/Reporter.h"
+#include "cli/StreamFiles.h"
 #include "cli/Subcommands.h"
 #include "cli/TagText.h"
-#include "mpegmodel/BlockReader.h"
 #include "mpegmodel/StreamCheck.h"
 #include "platform/Platform.h"
 
@@ -59,40 +58,26 @@ CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options) {
 
 int Check(const CheckOptions& options) {
   Reporter reporter(options.files.size());
-  AudioFile file(AudioFile::Use::kReadMore);
-  file.Record().MeasureWholeStream = false;  // the check walks it
   bool problems = false;
-  for (const std::string& path : options.files) {
-    if (reporter.Stopped()) break;
-    if (file.Load(path) != LoadResult::kOk) {
-      reporter.Fail(path, file.Reason());
-      reporter.FileDone();
-      continue;
-    }
-    try {
-      const mpeg::StreamCheck check = mpeg::CheckStream(file.Record());
-      problems = problems || !check.problems.empty();
-      const std::string shown = ToTerminalUtf8(path);
-      if (options.json) {
-        reporter.Line(JsonObject(path, check));
-      } else {
-        for (const mpeg::StreamProblem& problem : check.problems) {
-          reporter.Line(shown + ": " + mpeg::ProblemText(problem, check.vbr));
-        }
-        if (options.verbose) {
-          for (const mpeg::TagBlock& tag : check.tags) {
-            reporter.Line(shown + ": " + mpeg::TagKindName(tag.kind) + " tag at " +
-                          std::to_string(tag.offset) + " (" + std::to_string(tag.length) +
-                          " bytes)");
-          }
-        }
-      }
-    } catch (const mpeg::detail::ReadFailure& failure) {
-      reporter.Fail(path, SystemMessage(failure.error != 0 ? failure.error : EIO));
-    }
-    file.Record().CloseFile();
-    reporter.FileDone();
-  }
+  ForEachStream(options.files, AudioFile::Use::kReadMore, reporter,
+                [&](const std::string& path, const mpeg::TMPEGAudio& audio) {
+                  const mpeg::StreamCheck check = mpeg::CheckStream(audio);
+                  problems = problems || !check.problems.empty();
+                  const std::string shown = ToTerminalUtf8(path);
+                  if (options.json) {
+                    reporter.Line(JsonObject(path, check));
+                    return;
+                  }
+                  for (const mpeg::StreamProblem& problem : check.problems) {
+                    reporter.Line(shown + ": " + mpeg::ProblemText(problem, check.vbr));
+                  }
+                  if (!options.verbose) return;
+                  for (const mpeg::TagBlock& tag : check.tags) {
+                    reporter.Line(shown + ": " + mpeg::TagKindName(tag.kind) + " tag at " +
+                                  std::to_string(tag.offset) + " (" + std::to_string(tag.length) +
+                                  " bytes)");
+                  }
+                });
   const int status = reporter.ExitStatus();
   return problems ? kExitSomeFailed : status;
 }

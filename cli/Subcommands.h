@@ -20,4 +20,12 @@ struct CheckOptions {
 CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options);
 int Check(const CheckOptions& options);
 
+// repair: removes what check finds that is not audio, through the journal.
+struct RepairOptions {
+  bool dryRun = false;
+  std::vector<std::string> files;
+};
+CLI::App* AddRepairCommand(CLI::App& app, RepairOptions& options);
+int Repair(const RepairOptions& options);
+
 }  // namespace cli

@@ -238,6 +238,9 @@ int Run(int argc, char** argv, journal::Installation& journal) {
   cli::CheckOptions check;
   CLI::App* checkCmd = cli::AddCheckCommand(app, check);
   cli::AddCommonFlags(*checkCmd, common);
+  cli::RepairOptions repair;
+  CLI::App* repairCmd = cli::AddRepairCommand(app, repair);
+  cli::AddCommonFlags(*repairCmd, common);
   CLI::App* historyCmd = app.add_subcommand(
       "history", "List the recent commands that changed files: id, start, name, files, state");
   cli::UndoOptions undo;
@@ -253,7 +256,8 @@ int Run(int argc, char** argv, journal::Installation& journal) {
       {deduceCmd, &deduce.files}, {renameCmd, &rename.files}, {exportCmd, &exportList.files},
       {syncCmd, &sync.files},     {numberCmd, &number.files}, {macrosCmd, nullptr},
       {genresCmd, nullptr},       {historyCmd, nullptr},      {undoCmd, nullptr},
-      {copyCmd, &copy.files},     {orderCmd, &order.folders}, {checkCmd, &check.files}};
+      {copyCmd, &copy.files},     {orderCmd, &order.folders}, {checkCmd, &check.files},
+      {repairCmd, &repair.files}};
   if (!split.files.empty()) {
     for (const auto& [command, files] : fileLists) {
       if (files != nullptr) command->get_option("FILE")->required(false);
@@ -360,6 +364,10 @@ int Run(int argc, char** argv, journal::Installation& journal) {
   if (exportCmd->parsed()) return cli::Export(exportList);
   if (macrosCmd->parsed()) return cli::Macros();
   if (checkCmd->parsed()) return cli::Check(check);
+  if (repairCmd->parsed()) {
+    if (repair.dryRun) return cli::Repair(repair);
+    return RunWriting(journal, "repair", [&] { return cli::Repair(repair); });
+  }
   if (historyCmd->parsed()) return cli::History(journal);
   if (undoCmd->parsed()) {
     if (*undoIdOpt) undo.id = undoId;

@@ -50,6 +50,12 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const {
         return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
       }
       if (row.marked) return QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical);
+      if (row.stream == Row::Stream::kSound) {
+        return QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton);
+      }
+      if (row.stream == Row::Stream::kDamaged) {
+        return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+      }
       return {};
     case Qt::TextAlignmentRole:
       if (index.column() == id3v2Column_) return int(Qt::AlignCenter);
@@ -71,6 +77,7 @@ QVariant TGridModel::RowNote(const Row& row) {
         .arg(FrenchLoadReason(row.passedOver));
   }
   if (row.marked) return QStringLiteral("La dernière commande a échoué sur ce fichier.");
+  if (row.stream != Row::Stream::kUnchecked) return QStringLiteral("État : ") + row.streamNote;
   return {};
 }
 
@@ -156,6 +163,8 @@ void TGridModel::SetRow(int row, Row content) {
   target.id3v2 = std::move(content.id3v2);
   target.passedOver = content.passedOver;
   target.marked = false;
+  target.stream = Row::Stream::kUnchecked;  // the file may have changed since its check
+  target.streamNote.clear();
   EmitRowChanged(row);
 }
 
@@ -185,6 +194,13 @@ void TGridModel::SetMarked(int row, bool marked) {
   Row& target = rows_[static_cast<std::size_t>(row)];
   if (target.marked == marked) return;
   target.marked = marked;
+  EmitRowChanged(row);
+}
+
+void TGridModel::SetStreamState(int row, Row::Stream state, const QString& note) {
+  Row& target = rows_[static_cast<std::size_t>(row)];
+  target.stream = state;
+  target.streamNote = note;
   EmitRowChanged(row);
 }
 

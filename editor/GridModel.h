@@ -26,6 +26,11 @@ class TGridModel : public QAbstractTableModel {
     // command writes it. Shown with an icon and a tooltip.
     int passedOver = 0;
     std::shared_ptr<const TId3v2Note> id3v2;  // what the file's ID3v2 tag gives; none without
+    // What "Vérifier les fichiers" found of the file's stream: nothing until it is asked, never
+    // at load; an icon, and the findings in the tooltip.
+    enum class Stream : std::uint8_t { kUnchecked, kSound, kDamaged };
+    Stream stream = Stream::kUnchecked;
+    QString streamNote;
   };
 
   // A cell change, as undo keeps it.
@@ -69,6 +74,8 @@ class TGridModel : public QAbstractTableModel {
   bool Marked(int row) const { return rows_[row].marked; }
   int PassedOver(int row) const { return rows_[row].passedOver; }
   void SetMarked(int row, bool marked);
+  Row::Stream StreamState(int row) const { return rows_[row].stream; }
+  void SetStreamState(int row, Row::Stream state, const QString& note);
   void ClearMarks();
 
   RowId IdOfRow(int row) const { return rows_[row].id; }

@@ -41,6 +41,7 @@
 #include "ModalSeam.h"
 #include "Reasons.h"
 #include "RenameQuestion.h"
+#include "StreamCheckAction.h"
 #include "U_modif.h"
 #include "commands/Commands.h"
 #include "commands/ReadAhead.h"
@@ -124,6 +125,7 @@ TF_princ::TF_princ(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<U
   SetUpGrids();
   FitDefaultSize();
   AddJournalActions(*this);
+  AddStreamCheckActions(*this);
   FormCreate();
 }
 

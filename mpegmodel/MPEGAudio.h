@@ -78,6 +78,7 @@ class TMPEGAudio {
   // The file the last analysis left open (KeepFileOpen), nullptr when none; a copy of the
   // record shares it. The next analysis, a write, or CloseFile closes it.
   platform::File* OpenFile() const { return openFile_.get(); }
+  bool OpenFileWritable() const { return openFileWritable_; }
   // The leading ID3v2 tag's bytes, when the analysis left the file open and had read the whole
   // tag anyway (a tag without a large picture); empty otherwise.
   const std::string& Id3v2Bytes() const { return id3v2Bytes_; }

@@ -6,7 +6,9 @@
 // runs journaled and the process is killed at each of its operations in turn (a write cut after
 // any number of bytes), and again with the power lost there too (what was not synced is gone):
 // after the next start's recovery the file is the old one or the saved one; and a save that
-// ended is on the disk, power lost or not.
+// ended is on the disk, power lost or not. A repair of the same bytes goes the same way: the
+// tags that belong survive it, and killed at each of its operations, with the power lost or not,
+// it leaves the old file or the repaired one.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,7 @@
 #include "journal/CommandScope.h"
 #include "journal/Installation.h"
 #include "mpegmodel/MpegModel.h"
+#include "mpegmodel/StreamRepair.h"
 
 namespace {
 
@@ -131,20 +135,23 @@ const std::string& StateFolder() {
   return folder.path;
 }
 
-// The journaled save, killed at operation `killAt` with `keep` bytes of a cut write made; then
-// the next start's recovery. False when no kill came (the save ran to its end).
-bool SaveKilledThenRecover(fuzzmodel::MemoryFileSystem& files, const Fields& f, int killAt,
-                           std::size_t keep, bool powerLoss) {
+// The journaled command `name`: `prepare` on the record, then `work`, killed at operation
+// `killAt` with `keep` bytes of a cut write made; then the next start's recovery. False when no
+// kill came (the command ran to its end).
+bool KilledThenRecover(fuzzmodel::MemoryFileSystem& files, const char* name, int killAt,
+                       std::size_t keep, bool powerLoss,
+                       const std::function<void(mpeg::TMPEGAudio&)>& prepare,
+                       const std::function<void(mpeg::TMPEGAudio&)>& work) {
   bool killed = false;
   {
     journal::Installation dying(StateFolder());
     mpeg::TMPEGAudio audio;
-    Prepare(audio, f);
+    prepare(audio);
     files.ArmKill(killAt, keep);
     // Started by hand: a killed command never ends.
-    journal::CommandStarts("set");
+    journal::CommandStarts(name);
     try {
-      audio.SaveTag();
+      work(audio);
       journal::CommandEnds();
     } catch (const fuzzmodel::Killed&) {
       killed = true;
@@ -158,6 +165,41 @@ bool SaveKilledThenRecover(fuzzmodel::MemoryFileSystem& files, const Fields& f, 
   CHECK(next.Get() != nullptr);
   next.Get()->RecoverAbandoned(next.Inner());
   return killed;
+}
+
+// A record set up as the repair command has it. False when the file has no stream to repair.
+bool LoadForRepair(mpeg::TMPEGAudio& audio) {
+  audio.OnOpenError = nullptr;
+  audio.KeepFileOpen = true;
+  audio.OpenForWriting = true;
+  audio.AnalyseAfterWrite = false;
+  audio.MeasureWholeStream = false;
+  audio.AssignFileName(kPath);
+  return audio.IsValid() && audio.OpenFile() != nullptr;
+}
+
+// Repairs `before` once, unjournaled, and checks that every tag that belongs is still there,
+// byte for byte. Returns the repaired bytes (`before` when there is nothing to repair).
+Bytes RepairOnce(fuzzmodel::MemoryFileSystem& files, const Bytes& before) {
+  files.content = before;
+  files.Disarm();
+  mpeg::TMPEGAudio audio;
+  if (!LoadForRepair(audio)) return before;
+  const mpeg::FileRepair repair = mpeg::PlanFileRepair(audio);
+  std::vector<Bytes> kept;
+  for (const mpeg::TagBlock& tag : repair.check.tags) {
+    kept.emplace_back(before.begin() + tag.offset, before.begin() + tag.offset + tag.length);
+  }
+  mpeg::RepairOpenFile(audio, repair.plan);
+  std::int64_t removed = 0;
+  for (const mpeg::RepairPlan::Cut& cut : repair.plan.cuts) removed += cut.length;
+  CHECK(static_cast<std::int64_t>(files.content.size()) ==
+        static_cast<std::int64_t>(before.size()) - removed);
+  for (const Bytes& tag : kept) {
+    CHECK(std::search(files.content.begin(), files.content.end(), tag.begin(), tag.end()) !=
+          files.content.end());
+  }
+  return files.content;
 }
 
 }  // namespace
@@ -240,10 +282,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       files.content = before;
       files.durable = before;
       const std::size_t keep = cuts[static_cast<std::size_t>(killAt) % std::size(cuts)];
-      const bool killed = SaveKilledThenRecover(files, f, killAt, keep, powerLoss);
+      const bool killed = KilledThenRecover(
+          files, "set", killAt, keep, powerLoss, [&f](mpeg::TMPEGAudio& a) { Prepare(a, f); },
+          [](mpeg::TMPEGAudio& a) { a.SaveTag(); });
       CHECK(files.content == before || files.content == saved);
       if (!killed) {
         CHECK(files.content == saved);
+        break;
+      }
+    }
+  }
+
+  const Bytes repaired = RepairOnce(files, before);
+  for (const bool powerLoss : {false, true}) {
+    for (int killAt = 1; killAt <= kMostFailurePoints; ++killAt) {
+      files.content = before;
+      files.durable = before;
+      const std::size_t keep = cuts[static_cast<std::size_t>(killAt) % std::size(cuts)];
+      bool loaded = false;
+      const bool killed = KilledThenRecover(
+          files, "repair", killAt, keep, powerLoss,
+          [&loaded](mpeg::TMPEGAudio& a) { loaded = LoadForRepair(a); },
+          [&loaded](mpeg::TMPEGAudio& a) {
+            if (loaded) mpeg::RepairOpenFile(a, mpeg::PlanFileRepair(a).plan);
+          });
+      CHECK(files.content == before || files.content == repaired);
+      if (!killed) {
+        CHECK(files.content == repaired);
         break;
       }
     }

@@ -130,6 +130,69 @@ def count_frames(data, pos, end):
     return count, pos
 
 
+def syncsafe(b):
+    size = 0
+    for x in b:
+        size = size * 128 + x
+    return size
+
+
+def tags_start(data, floor):
+    """Where the tags at the end of the file begin: ID3v1 (each one), TAG+, Lyrics3 v2, APEv2
+    and an ID3v2 tag with its footer, none reaching below floor."""
+    end = len(data)
+    while True:
+        if end - 128 >= floor and data[end - 128 : end - 125] == b"TAG":
+            end -= 128
+        elif end - 227 >= floor and data[end - 227 : end - 223] == b"TAG+":
+            end -= 227
+        elif end - 15 >= floor and data[end - 9 : end] == b"LYRICS200" and \
+                data[end - 15 : end - 9].isdigit() and \
+                data[end - 15 - int(data[end - 15 : end - 9]) : end - 4 - int(data[end - 15 : end - 9])] == b"LYRICSBEGIN":
+            end -= int(data[end - 15 : end - 9]) + 15
+        elif end - 32 >= floor and data[end - 32 : end - 24] == b"APETAGEX":
+            body = int.from_bytes(data[end - 20 : end - 16], "little")
+            flags = int.from_bytes(data[end - 12 : end - 8], "little")
+            end -= body + (32 if flags & 0x80000000 else 0)
+        elif end - 10 >= floor and data[end - 10 : end - 7] == b"3DI":
+            end -= syncsafe(data[end - 4 : end]) + 20
+        else:
+            return end
+
+
+def same_stream(h, first):
+    return h and all(h[k] == first[k] for k in ("version", "layer", "sample_rate"))
+
+
+def walk(data, pos, end, first):
+    """Every frame header from pos to end, passing over what is no frame of the stream (a
+    header there counts once the next one follows it): frames, samples, bytes, the bytes
+    passed over, where a last frame cut short starts (None when none), whether rates vary."""
+    frames = samples = size = skipped = 0
+    cut, rates = None, set()
+    while pos < end:
+        h = decode(data[pos : pos + 4])
+        if same_stream(h, first):
+            if pos + h["frame_length"] > end:
+                cut = pos
+                break
+            frames, samples, size = frames + 1, samples + h["samples"], size + h["frame_length"]
+            rates.add(h["bit_rate"])
+            pos += h["frame_length"]
+            continue
+        nxt = pos + 1
+        while nxt < end:
+            h = decode(data[nxt : nxt + 4])
+            if same_stream(h, first) and (nxt + h["frame_length"] == end or same_stream(
+                    decode(data[nxt + h["frame_length"] : nxt + h["frame_length"] + 4]), first)):
+                break
+            nxt += 1
+        skipped += nxt - pos
+        pos = nxt
+    return {"frames": frames, "samples": samples, "bytes": size, "skipped": skipped, "cut": cut,
+            "varies": len(rates) > 1}
+
+
 def round_half_even(x):
     return round(x)  # Python's round() rounds a half to the even neighbour
 
@@ -174,15 +237,20 @@ def describe(path):
              f"frame count {x['frames']}")
     else:
         fact("VBR header", "none")
-    if x and x["magic"] == "Xing":
-        duration = round_half_even(h2["samples"] / h2["sample_rate"] * x["frames"]) & 0xFFFF
-        fact("expected BitRate", -1)
-        fact("expected Duration (s)", duration)
-        fact("expected FrameLength", (length // x["frames"]) & 0xFFFF)
-    else:
-        fact("expected BitRate", h2["bit_rate"])
-        fact("expected Duration (s)", (length * 8 // (h2["bit_rate"] * 1000)) & 0xFFFF)
-        fact("expected FrameLength", h2["frame_length"])
+    w = walk(data, pos, tags_start(data, pos + 4), h1)
+    vbr = xing(data, pos, h1) or data[pos + 36 : pos + 40] == b"VBRI"
+    frames = w["frames"] - (1 if vbr else 0)
+    samples = w["samples"] - (h1["samples"] if vbr else 0)
+    seconds = samples / h2["sample_rate"]
+    audio_bytes = w["bytes"] - (h1["frame_length"] if vbr else 0)
+    fact("whole stream: audio frames / bytes", f"{frames} / {w['bytes']}"
+         + (" (the VBR header's frame not counted)" if vbr else ""))
+    fact("whole stream: bytes that are no frame / last frame cut short at",
+         f"{w['skipped']} / {w['cut'] if w['cut'] is not None else 'none'}")
+    fact("whole stream: rates vary", "yes" if w["varies"] else "no")
+    fact("playing time (s), from the walk", f"{seconds:.3f}")
+    fact("mean bit rate of the audio frames (kbit/s)",
+         f"{audio_bytes * 8 / seconds / 1000:.1f}" if seconds else 0)
     if tag:
         for k in ("title", "artist", "album"):
             fact(f"ID3v1 {k}", f"«{tag[k]}»")

@@ -15,6 +15,7 @@
 #include "journal/Journal.h"
 #include "journal/JournalingFileSystem.h"
 #include "mpegmodel/MPEGAudio.h"
+#include "mpegmodel/StreamRepair.h"
 #include "platform/Platform.h"
 
 // The power goes at every step of set, rename, undo and recovery (each write, cut, sync and
@@ -138,6 +139,49 @@ TEST_F(CrashTest, SetAtEveryStep) {
                 EXPECT_EQ(Contents(), said == CommandSummary::State::kFinished ? after : before)
                     << "the journal says " << static_cast<int>(said);
               });
+}
+
+// A repair rewrites a file from its first removed byte on and cuts it shorter: the power may go
+// between the write and the cut, or in either.
+TEST_F(CrashTest, RepairAtEveryStep) {
+  const auto makeDamaged = [this] {
+    MakeFiles();
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      const std::string junk(200 + 100 * i, 'j');
+      const std::string stream = testsupport::MpegStream(testsupport::kMpeg1Layer3, 8);
+      const auto between =
+          static_cast<std::size_t>(4 * testsupport::FrameLength(testsupport::kMpeg1Layer3));
+      WriteFile(paths[i], junk + stream.substr(0, between) + junk + stream.substr(between) + junk);
+    }
+  };
+  const auto repair = [this] {
+    Installation installation(JournalFolder());
+    const mpeg::platform::CommandScope command("repair");
+    mpeg::TMPEGAudio audio;
+    audio.OnOpenError = nullptr;
+    audio.KeepFileOpen = true;
+    audio.OpenForWriting = true;
+    for (const std::string& path : paths) {
+      audio.AssignFileName(path);
+      mpeg::RepairOpenFile(audio, mpeg::PlanFileRepair(audio).plan);
+    }
+  };
+  makeDamaged();
+  const std::vector<std::string> before = Contents();
+  ASSERT_FALSE(RunCrashing(1000000, CrashDisk::Loss::kDrop, repair));
+  const std::vector<std::string> after = Contents();
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    ASSERT_EQ(after[i].size(), before[i].size() - 3 * (200 + 100 * i)) << paths[i];
+  }
+
+  AtEveryStep(makeDamaged, repair, [&](const std::string& when) {
+    SCOPED_TRACE(when);
+    OpenJournal()->RecoverAbandoned(mpeg::platform::Files());
+    const CommandSummary::State said = Said();
+    ASSERT_NE(said, CommandSummary::State::kRunning);
+    EXPECT_EQ(Contents(), said == CommandSummary::State::kFinished ? after : before)
+        << "the journal says " << static_cast<int>(said);
+  });
 }
 
 TEST_F(CrashTest, RenameAtEveryStep) {

@@ -1,0 +1,32 @@
+#include "cli/StreamFiles.h"
+
+#include <cerrno>
+
+#include "mpegmodel/BlockReader.h"
+#include "mpegmodel/IoError.h"
+
+namespace cli {
+
+void ForEachStream(const std::vector<std::string>& files, AudioFile::Use use, Reporter& reporter,
+                   const std::function<void(const std::string& path, mpeg::TMPEGAudio&)>& work) {
+  AudioFile file(use);
+  file.Record().MeasureWholeStream = false;
+  for (const std::string& path : files) {
+    if (reporter.Stopped()) break;
+    if (file.Load(path) != LoadResult::kOk) {
+      reporter.Fail(path, file.Reason());
+    } else {
+      try {
+        work(path, file.Record());
+      } catch (const mpeg::detail::ReadFailure& failure) {
+        reporter.Fail(path, SystemMessage(failure.error != 0 ? failure.error : EIO));
+      } catch (const mpeg::EInOutError& failure) {
+        reporter.Fail(path, SystemMessage(failure.ErrorCode()));
+      }
+      file.Record().CloseFile();
+    }
+    reporter.FileDone();
+  }
+}
+
+}  // namespace cli

@@ -13,6 +13,7 @@
 #include "ModalSeam.h"
 #include "U_princ.h"
 #include "commands/TagGrid.h"
+#include "journal/CommandScope.h"
 #include "mpegmodel/BlockReader.h"
 #include "mpegmodel/IoError.h"
 #include "mpegmodel/MPEGAudio.h"
@@ -217,7 +218,7 @@ void RepairCheckedFiles(TF_princ& window) {
 
   TFailureList failures;
   {
-    const mpeg::platform::CommandScope command("Réparation des fichiers");
+    const journal::CommandScope command("Réparation des fichiers");
     for (const int row : planned) {
       Reader reader(true);
       const std::string path = grid.Cell(row, cmds::kPathColumn);

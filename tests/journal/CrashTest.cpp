@@ -156,7 +156,7 @@ TEST_F(CrashTest, RepairAtEveryStep) {
   };
   const auto repair = [this] {
     Installation installation(JournalFolder());
-    const mpeg::platform::CommandScope command("repair");
+    const journal::CommandScope command("repair");
     mpeg::TMPEGAudio audio;
     audio.OnOpenError = nullptr;
     audio.KeepFileOpen = true;

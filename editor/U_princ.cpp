@@ -27,6 +27,7 @@
 #include <utility>
 
 #include "CellGrid.h"
+#include "CopyToStickAction.h"
 #include "DeduceQuestion.h"
 #include "FailureSummary.h"
 #include "FitCell.h"
@@ -122,6 +123,7 @@ TF_princ::TF_princ(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<U
   SetUpGrids();
   FitDefaultSize();
   AddJournalActions(*this);
+  AddCopyToStickAction(*this);
   FormCreate();
 }
 
@@ -617,6 +619,20 @@ void TF_princ::Exporter1Click() {
         QStringLiteral("Impossible d'\u00e9crire \u00ab %1 \u00bb : %2").arg(path, fault),
         QMessageBox::Ok);
   }
+}
+
+void TF_princ::CopierVersCle1Click() {
+  if (!CanStart()) return;
+  Work work(*this);
+  TFailureList failures;
+  RunCommand("Copier vers une clé", failures, [&] {
+    try {
+      CopyListToStick(*this, MakeProgress(), failures);
+    } catch (const std::exception& error) {
+      ReportError(error);
+    }
+  });
+  if (!failures.IsEmpty()) ShowSummary(CopyFailuresHeading(failures.FileCount()), failures.Lines());
 }
 
 void TF_princ::OuvrirDossier1Click() {

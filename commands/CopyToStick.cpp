@@ -483,8 +483,9 @@ CopyPlan PlanNumberedCopies(TagGrid& grid, const CopyRule& rule, bool number,
   if (!number || progress.Stopped()) return plan;
   std::vector<std::string> targets;
   std::vector<int> rows;
+  // A taken target counts too: the numbers may tell the names apart.
   for (const PlannedCopy& copy : plan.copies) {
-    if (copy.outcome != CopyOutcome::kCopy) continue;
+    if (copy.outcome != CopyOutcome::kCopy && copy.outcome != CopyOutcome::kTaken) continue;
     targets.push_back(copy.target);
     rows.push_back(copy.row);
   }

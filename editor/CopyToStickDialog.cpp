@@ -32,9 +32,13 @@ QString FromPath(const std::string& path) {
   return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
-QString Megabytes(std::int64_t bytes) {
-  return QLocale(QLocale::French).toString(static_cast<double>(bytes) / 1e6, 'f', 1) +
-         QStringLiteral(" Mo");
+// "830,5 Ko", "12,3 Mo", "1,9 Go": one decimal, in the largest unit that keeps a whole unit.
+QString Size(std::int64_t bytes) {
+  const QLocale french(QLocale::French);
+  const auto value = static_cast<double>(bytes);
+  if (value >= 1e9) return french.toString(value / 1e9, 'f', 1) + QStringLiteral(" Go");
+  if (value >= 1e6) return french.toString(value / 1e6, 'f', 1) + QStringLiteral(" Mo");
+  return french.toString(value / 1e3, 'f', 1) + QStringLiteral(" Ko");
 }
 
 // A template the copy can use: empty, or with all its items closed.
@@ -63,9 +67,9 @@ QString CopyNote(const cmds::PlannedCopy& copy) {
 }
 
 QString SpaceText(const cmds::CopyPlan& plan) {
-  return Megabytes(plan.bytesNeeded) + QStringLiteral(" nécessaires, ") +
+  return Size(plan.bytesNeeded) + QStringLiteral(" nécessaires, ") +
          (plan.bytesFree < 0 ? QStringLiteral("place libre inconnue")
-                             : Megabytes(plan.bytesFree) + QStringLiteral(" libres"));
+                             : Size(plan.bytesFree) + QStringLiteral(" libres"));
 }
 
 TCopyToStickDialog::TCopyToStickDialog(QWidget* parent, Planner planner)
@@ -102,7 +106,9 @@ TCopyToStickDialog::TCopyToStickDialog(QWidget* parent, Planner planner)
     box->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
   }
   auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("&Clé"), where);
+  auto* whereLabel = new QLabel(QStringLiteral("&Clé"), this);
+  whereLabel->setBuddy(destination_);
+  form->addRow(whereLabel, where);
   form->addRow(QStringLiteral("&Dossiers"), folders_);
   form->addRow(QStringLiteral("&Modèle de nom"), pattern_);
   form->addRow(portable_);

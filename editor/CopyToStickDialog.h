@@ -59,5 +59,5 @@ class TCopyToStickDialog : public QDialog {
 
 // Why a planned file is not copied, in the window's words; empty when it is copied.
 QString CopyNote(const cmds::PlannedCopy& copy);
-// "12,3 Mo nécessaires, 1 024,0 Mo libres" (or "place libre inconnue").
+// "12,3 Mo nécessaires, 1,9 Go libres" (or "place libre inconnue").
 QString SpaceText(const cmds::CopyPlan& plan);

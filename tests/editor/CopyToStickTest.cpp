@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -108,7 +109,10 @@ TEST_F(CopyToStickTest, RowsAreCopiedInTheListsOrderWithTheirUnsavedCells) {
                                   c + kArrow + folder + "02 Trois bis.mp3",
                                   a + kArrow + folder + "03 Un.mp3"})
                          .join(u'\n'));
-  EXPECT_TRUE(space.contains(QStringLiteral(" Mo nécessaires, "))) << space.toStdString();
+  EXPECT_TRUE(QRegularExpression(QString::fromUtf8("^\\d+,\\d [KMG]o nécessaires, "))
+                  .match(space)
+                  .hasMatch())
+      << space.toStdString();
   const std::vector<std::pair<QString, Tag>> expected{
       {"01 Deux.mp3", {"Deux", "Groupe", "Disque", "1999", "", 1, 255}},
       {"02 Trois bis.mp3", {"Trois bis", "Groupe", "Disque", "1999", "", 2, 255}},

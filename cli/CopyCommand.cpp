@@ -1,7 +1,6 @@
 #include <sys/stat.h>
 
 #include <memory>
-#include <set>
 
 #include "cli/AudioFile.h"
 #include "cli/FileGrid.h"
@@ -12,8 +11,6 @@
 #include "commands/Id3v2Cells.h"
 #include "commands/NamePattern.h"
 #include "commands/RowCells.h"
-#include "commands/TrackNumbers.h"
-#include "commands/VolumeType.h"
 #include "id3v2/Id3v2Reader.h"
 #include "journal/StickRecords.h"
 #include "platform/Platform.h"
@@ -58,31 +55,6 @@ void LoadRows(const CopyOptions& options, FileGrid& grid, Reporter& reporter) {
   }
 }
 
-// Tracks 1..n in each target folder, in the order of the files; the rows whose track no tag
-// can hold.
-std::set<int> NumberRows(FileGrid& grid, const cmds::CopyPlan& plan, Reporter& reporter) {
-  std::vector<std::string> targets;
-  std::vector<int> rows;
-  for (const cmds::PlannedCopy& copy : plan.copies) {
-    if (copy.outcome != cmds::CopyOutcome::kCopy) continue;
-    targets.push_back(copy.target);
-    rows.push_back(copy.row);
-  }
-  std::set<int> refused;
-  const std::vector<int> tracks = cmds::TrackNumbers(targets, 1, true);
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (tracks[i] > 255) {
-      reporter.Fail(
-          grid.Cell(rows[i], cmds::kPathColumn),
-          "track " + std::to_string(tracks[i]) + " is more than a tag holds (255); not copied");
-      refused.insert(rows[i]);
-    } else {
-      grid.SetCell(rows[i], cmds::kTrackColumn, cmds::TrackText(tracks[i]));
-    }
-  }
-  return refused;
-}
-
 std::string Bytes(std::int64_t bytes) {
   return std::to_string(bytes) + " bytes";
 }
@@ -99,28 +71,15 @@ int Copy(const CopyOptions& options, journal::Installation& journal) {
       !CheckTemplate(options.pattern, "--pattern")) {
     return kExitUsage;
   }
-  const cmds::VolumeKind kind = cmds::VolumeKindOf(options.to);
-  cmds::CopyRule rule;
-  rule.destination = options.to;
-  rule.folders = options.folders.value_or("");
-  rule.pattern = options.pattern.value_or("");
-  rule.portable = options.portable || cmds::WantsPortableNames(kind);
-  rule.ignoreCase = cmds::WantsPortableNames(kind);
+  const cmds::CopyRule rule = cmds::StickRule(options.to, options.folders.value_or(""),
+                                              options.pattern.value_or(""), options.portable);
 
   Reporter reporter(options.files.size());
   FileGrid grid;
   LoadRows(options, grid, reporter);
-  cmds::CopyPlan plan = cmds::PlanCopies(grid, rule);
-  std::set<int> refused;
-  if (options.number) {
-    // The folders decide the numbers, and the numbers may decide the names.
-    refused = NumberRows(grid, plan, reporter);
-    plan = cmds::PlanCopies(grid, rule, {}, &plan);
-  }
-  for (cmds::PlannedCopy& copy : plan.copies) {
-    if (refused.count(copy.row) != 0) {
-      copy.outcome = cmds::CopyOutcome::kRefused;
-    } else if (copy.outcome != cmds::CopyOutcome::kCopy) {
+  const cmds::CopyPlan plan = cmds::PlanNumberedCopies(grid, rule, options.number);
+  for (const cmds::PlannedCopy& copy : plan.copies) {
+    if (copy.outcome != cmds::CopyOutcome::kCopy) {
       reporter.Fail(copy.source, copy.reason);
     } else if (options.dryRun) {
       reporter.Line(EscapeControls(copy.source) + " \u2192 " + EscapeControls(copy.target));

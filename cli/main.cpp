@@ -296,7 +296,10 @@ int Run(int argc, char** argv, journal::Installation& journal) {
       {"--format", &show.format},
       {"--pattern", &deduce.pattern},
       {"--pattern", &rename.pattern},
-      {"--group-by", &exportList.groupBy}};
+      {"--group-by", &exportList.groupBy},
+      {"--folders", &copy.folders},
+      {"--pattern", &copy.pattern},
+      {"--by", &order.by}};
   for (const auto& [option, text] : texts) {
     if (!DecodeArgument(option, *text)) return cli::kExitUsage;
   }

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -17,6 +19,8 @@
 #include "commands/ReadCheck.h"
 #include "commands/RenameFiles.h"
 #include "commands/StickCommon.h"
+#include "commands/TrackNumbers.h"
+#include "commands/VolumeType.h"
 #include "commands/WriteTags.h"
 #include "mpegmodel/TextUtils.h"
 #include "mpegmodel/macros/MacroTemplate.h"
@@ -143,11 +147,9 @@ class Descriptor {
   int fd_;
 };
 
-// Writes the copy into `temporary`, synced; the reason on failure. The tag goes out with the
-// last bytes of audio: on FUSE every write is a round trip to the daemon.
-std::string WriteCopy(int source, const PlannedCopy& copy, const std::string& temporary) {
-  Descriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-  if (out.Get() < 0) return Failed("cannot make " + Quoted(temporary), errno);
+// Writes the copy into `out`, synced; the reason on failure. The tag goes out with the last
+// bytes of audio: on FUSE every write is a round trip to the daemon.
+std::string WriteCopy(int source, const PlannedCopy& copy, int out) {
   std::vector<char> buffer(kChunk + copy.tag.size());
   for (std::int64_t done = 0; done < copy.audioBytes || done == 0;) {
     const auto count = static_cast<std::size_t>(
@@ -162,27 +164,24 @@ std::string WriteCopy(int source, const PlannedCopy& copy, const std::string& te
                 buffer.begin() + static_cast<std::ptrdiff_t>(count));
       outCount += copy.tag.size();
     }
-    if (!WriteAll(out.Get(), buffer.data(), outCount)) {
-      return Failed("cannot write the copy", errno);
-    }
+    if (!WriteAll(out, buffer.data(), outCount)) return Failed("cannot write the copy", errno);
     if (done == copy.audioBytes) break;
   }
-  if (::fsync(out.Get()) != 0 || !out.Close()) return Failed("cannot write the copy", errno);
+  if (::fsync(out) != 0) return Failed("cannot write the copy", errno);
   return {};
 }
 
-// Reads the copy back from the volume and compares it with the source and the tag.
-std::string CheckCopy(int source, const PlannedCopy& copy) {
-  Descriptor in(::open(copy.target.c_str(), O_RDONLY | O_CLOEXEC));
-  if (in.Get() < 0) return Failed("cannot read the copy back", errno);
+// Reads the copy back from the volume through `in`, the descriptor that wrote and synced it (on
+// FUSE an open is a round trip), and compares it with the source and the tag.
+std::string CheckCopy(int source, const PlannedCopy& copy, int in) {
   // What is cached was written by us: drop it, so that the volume's bytes are read.
-  ::posix_fadvise(in.Get(), 0, 0, POSIX_FADV_DONTNEED);
+  ::posix_fadvise(in, 0, 0, POSIX_FADV_DONTNEED);
   std::vector<char> expected(kChunk);
   std::vector<char> got(kChunk);
   for (std::int64_t done = 0; done < copy.CopySize();) {
     const auto count = static_cast<std::size_t>(
         std::min<std::int64_t>(copy.CopySize() - done, static_cast<std::int64_t>(kChunk)));
-    if (!ReadAll(in.Get(), got.data(), count, done)) {
+    if (!ReadAll(in, got.data(), count, done)) {
       return Failed("cannot read the copy back", errno);
     }
     // The part that is audio comes from the source, the rest from the tag.
@@ -203,8 +202,19 @@ std::string CheckCopy(int source, const PlannedCopy& copy) {
   }
   // Nothing more behind it.
   char extra = 0;
-  if (::pread(in.Get(), &extra, 1, copy.CopySize()) != 0) return "the copy read back is longer";
+  if (::pread(in, &extra, 1, copy.CopySize()) != 0) return "the copy read back is longer";
   return {};
+}
+
+// Writes the copy under `temporary`, synced, and reads it back: a copy that differs never takes
+// its real name.
+std::string WriteAndCheck(int source, const PlannedCopy& copy, const std::string& temporary) {
+  Descriptor out(::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  if (out.Get() < 0) return Failed("cannot make " + Quoted(temporary), errno);
+  std::string reason = WriteCopy(source, copy, out.Get());
+  if (reason.empty()) reason = CheckCopy(source, copy, out.Get());
+  if (reason.empty() && !out.Close()) reason = Failed("cannot write the copy", errno);
+  return reason;
 }
 
 void SyncFolder(const std::string& folder) {
@@ -264,7 +274,7 @@ class Copier {
       }
     }
     const std::string temporary = stem + std::to_string(++number_);
-    reason = WriteCopy(source.Get(), copy, temporary);
+    reason = WriteAndCheck(source.Get(), copy, temporary);
     if (reason.empty()) {
       const int error = mpeg::platform::RenameNoReplaceWith(calls_, temporary, copy.target);
       if (error == EEXIST) {
@@ -281,11 +291,6 @@ class Copier {
     // folder is synced once, when the copies move on to another one or end.
     if (!lastFolder_.empty() && lastFolder_ != folder) SyncFolder(lastFolder_);
     lastFolder_ = folder;
-    reason = CheckCopy(source.Get(), copy);
-    if (!reason.empty()) {
-      ::unlink(copy.target.c_str());
-      return reason + "; the copy was removed";
-    }
     return {};
   }
 
@@ -324,6 +329,18 @@ bool FreeEarlier(const CopyPlan* earlier, const PlannedCopy& copy) {
 }
 
 }  // namespace
+
+CopyRule StickRule(const std::string& destination, const std::string& folders,
+                   const std::string& pattern, bool portable) {
+  const bool wanted = WantsPortableNames(VolumeKindOf(destination));
+  CopyRule rule;
+  rule.destination = destination;
+  rule.folders = folders;
+  rule.pattern = pattern;
+  rule.portable = portable || wanted;
+  rule.ignoreCase = wanted;
+  return rule;
+}
 
 void StartEmptyTag(mpeg::TMPEGAudio& audio) {
   audio.SetTitle("");
@@ -367,6 +384,18 @@ CopyPlan PlanCopies(const TagGrid& grid, const CopyRule& rule, const Progress& p
 
   std::set<std::string> taken;
   std::set<std::string> folders;
+  // Whether a folder below the destination stands already. Nothing is looked for inside one
+  // that does not: on FUSE each look is a round trip.
+  std::map<std::string, bool> existing;
+  std::function<bool(const std::string&)> folderExists = [&](const std::string& path) {
+    if (path.size() <= destination.size()) return true;
+    const std::string key = Folded(path, rule.ignoreCase);
+    if (const auto known = existing.find(key); known != existing.end()) return known->second;
+    const bool found =
+        folderExists(WithoutTrailingSlash(mpeg::platform::PathPart(path))) && Exists(path);
+    existing[key] = found;
+    return found;
+  };
   mpeg::TMPEGAudio probe;
   probe.OnOpenError = nullptr;
   const int total = grid.FileRowCount();
@@ -376,23 +405,20 @@ CopyPlan PlanCopies(const TagGrid& grid, const CopyRule& rule, const Progress& p
     PlannedCopy copy;
     copy.row = row;
     copy.source = grid.Cell(row, kPathColumn);
+    // The file is looked at once more only when it cannot be analysed, to say why.
     struct stat info {};
-    if ((copy.error = ReadError(copy.source)) != 0 || ::stat(copy.source.c_str(), &info) != 0) {
-      if (copy.error == 0) copy.error = errno;
+    const bool found = ::stat(copy.source.c_str(), &info) == 0;
+    if (found) probe.AssignFileName(copy.source);
+    if (!found || !probe.IsValid()) {
+      copy.error = ReadError(copy.source);
       copy.outcome = CopyOutcome::kUnreadable;
-      copy.reason = mpeg::platform::ErrorText(copy.error);
+      copy.reason = copy.error != 0 ? mpeg::platform::ErrorText(copy.error)
+                                    : "no MPEG audio found; not copied";
       plan.copies.push_back(std::move(copy));
       continue;
     }
     copy.sourceSize = info.st_size;
     copy.sourceModifiedNs = ModifiedNs(info);
-    probe.AssignFileName(copy.source);
-    if (!probe.IsValid()) {
-      copy.outcome = CopyOutcome::kUnreadable;
-      copy.reason = "no MPEG audio found; not copied";
-      plan.copies.push_back(std::move(copy));
-      continue;
-    }
     const mpeg::TMPEGAudio record = CopyRecord(grid, row, probe);
     copy.audioBytes =
         probe.FileSize() - (probe.HasTag() ? static_cast<std::int64_t>(mpeg::kTagSize) : 0);
@@ -429,7 +455,8 @@ CopyPlan PlanCopies(const TagGrid& grid, const CopyRule& rule, const Progress& p
       if (taken.count(key) != 0) {
         copy.outcome = CopyOutcome::kTaken;
         copy.reason = "an earlier file is copied to " + Quoted(copy.target) + "; not copied";
-      } else if (!FreeEarlier(earlier, copy) && Exists(copy.target)) {
+      } else if (!FreeEarlier(earlier, copy) && folderExists(WithoutTrailingSlash(folder)) &&
+                 Exists(copy.target)) {
         copy.outcome = CopyOutcome::kTaken;
         copy.reason = Quoted(copy.target) + " already exists; not copied";
       } else {
@@ -438,7 +465,7 @@ CopyPlan PlanCopies(const TagGrid& grid, const CopyRule& rule, const Progress& p
         for (std::size_t slash = folder.find('/', destination.size() + 1);
              slash != std::string::npos; slash = folder.find('/', slash + 1)) {
           const std::string part = folder.substr(0, slash);
-          if (folders.insert(Folded(part, rule.ignoreCase)).second && !Exists(part)) {
+          if (folders.insert(Folded(part, rule.ignoreCase)).second && !folderExists(part)) {
             plan.newFolders.push_back(part);
             plan.bytesNeeded += block;
           }
@@ -446,6 +473,38 @@ CopyPlan PlanCopies(const TagGrid& grid, const CopyRule& rule, const Progress& p
       }
     }
     plan.copies.push_back(std::move(copy));
+  }
+  return plan;
+}
+
+CopyPlan PlanNumberedCopies(TagGrid& grid, const CopyRule& rule, bool number,
+                            const Progress& progress) {
+  CopyPlan plan = PlanCopies(grid, rule, progress);
+  if (!number || progress.Stopped()) return plan;
+  std::vector<std::string> targets;
+  std::vector<int> rows;
+  // A taken target counts too: the numbers may tell the names apart.
+  for (const PlannedCopy& copy : plan.copies) {
+    if (copy.outcome != CopyOutcome::kCopy && copy.outcome != CopyOutcome::kTaken) continue;
+    targets.push_back(copy.target);
+    rows.push_back(copy.row);
+  }
+  std::map<int, int> refused;  // row, its track
+  const std::vector<int> tracks = TrackNumbers(targets, 1, true);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (tracks[i] > 255) {
+      refused[rows[i]] = tracks[i];
+    } else {
+      grid.SetCell(rows[i], kTrackColumn, TrackText(tracks[i]));
+    }
+  }
+  plan = PlanCopies(grid, rule, progress, &plan);
+  for (PlannedCopy& copy : plan.copies) {
+    const auto track = refused.find(copy.row);
+    if (track == refused.end()) continue;
+    copy.outcome = CopyOutcome::kRefused;
+    copy.reason =
+        "track " + std::to_string(track->second) + " is more than a tag holds (255); not copied";
   }
   return plan;
 }

@@ -28,6 +28,11 @@ struct CopyRule {
   bool ignoreCase = false;  // names differing only in letter case are one (FAT, exFAT, NTFS)
 };
 
+// The rule for copying into `destination`: names made portable where its volume wants them or
+// `portable` asks, and compared without letter case where its volume does.
+CopyRule StickRule(const std::string& destination, const std::string& folders,
+                   const std::string& pattern, bool portable);
+
 enum class CopyOutcome {
   kCopy,
   kTaken,       // the target exists, or an earlier row takes it
@@ -73,6 +78,12 @@ RowTexts CopyRowFromRecord(const std::string& path, const mpeg::TMPEGAudio& audi
 CopyPlan PlanCopies(const TagGrid& grid, const CopyRule& rule, const Progress& progress = {},
                     const CopyPlan* earlier = nullptr);
 
+// PlanCopies, and with `number` each target folder's copies numbered 1..n in row order: the
+// tracks go into the grid's cells and the rows are planned again, since the numbers may decide
+// the names. A row whose number no tag can hold is refused.
+CopyPlan PlanNumberedCopies(TagGrid& grid, const CopyRule& rule, bool number,
+                            const Progress& progress = {});
+
 struct CopySteps {
   // Told, before the first temporary copy in a folder is made, the path every temporary name of
   // this command in that folder starts with, so that a journal can remove them if the command
@@ -83,8 +94,8 @@ struct CopySteps {
 };
 
 // Copies the planned files in row order, making each target folder as its first copy needs
-// it: each copy written under a temporary name, synced, renamed without replacing anything,
-// then read back and compared with its source and tag before the next. Sources are only read.
+// it: each copy written under a temporary name, synced, read back and compared with its source
+// and tag, then renamed without replacing anything, before the next. Sources are only read.
 void CopyFiles(const CopyPlan& plan, const CopySteps& steps, const Progress& progress = {});
 
 }  // namespace cmds

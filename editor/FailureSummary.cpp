@@ -52,6 +52,11 @@ QString RenameFailuresHeading(int count) {
                     : QStringLiteral("%1 fichiers n'ont pas pu être renommés :").arg(count);
 }
 
+QString CopyFailuresHeading(int count) {
+  return count == 1 ? QStringLiteral("1 fichier n'a pas pu être copié :")
+                    : QStringLiteral("%1 fichiers n'ont pas pu être copiés :").arg(count);
+}
+
 QString WriteOrRenameFailuresHeading(int count) {
   return count == 1
              ? QStringLiteral("1 fichier n'a pas pu être écrit ou renommé :")

@@ -46,6 +46,7 @@ QString WriteFailuresHeading(int count);
 QString RenameFailuresHeading(int count);
 QString WriteOrRenameFailuresHeading(int count);
 QString IgnoredFilesHeading(int count);
+QString CopyFailuresHeading(int count);
 QString DeduceMismatchesHeading(int count, const QString& pattern);
 // Names without the separator of the default pattern: deduced all the same, artist empty.
 QString DefaultPatternMismatchesHeading(int count, const QString& pattern);

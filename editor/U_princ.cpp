@@ -28,6 +28,7 @@
 
 #include "CellGrid.h"
 #include "CodePageSetting.h"
+#include "CopyToStickAction.h"
 #include "DeduceQuestion.h"
 #include "FailureSummary.h"
 #include "FitCell.h"
@@ -125,6 +126,7 @@ TF_princ::TF_princ(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<U
   SetUpGrids();
   FitDefaultSize();
   AddJournalActions(*this);
+  AddCopyToStickAction(*this);
   AddStreamCheckActions(*this);
   FormCreate();
 }
@@ -622,6 +624,20 @@ void TF_princ::Exporter1Click() {
         QStringLiteral("Impossible d'\u00e9crire \u00ab %1 \u00bb : %2").arg(path, fault),
         QMessageBox::Ok);
   }
+}
+
+void TF_princ::CopierVersCle1Click() {
+  if (!CanStart()) return;
+  Work work(*this);
+  TFailureList failures;
+  RunCommand("Copier vers une clé", failures, [&] {
+    try {
+      CopyListToStick(*this, MakeProgress(), failures);
+    } catch (const std::exception& error) {
+      ReportError(error);
+    }
+  });
+  if (!failures.IsEmpty()) ShowSummary(CopyFailuresHeading(failures.FileCount()), failures.Lines());
 }
 
 void TF_princ::OuvrirDossier1Click() {

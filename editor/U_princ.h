@@ -81,6 +81,7 @@ class TF_princ : public QMainWindow {
   void SortList(int column);
   void Quitter1Click();
   void Exporter1Click();
+  void CopierVersCle1Click();
   void B_TitreClick();
   void B_ArtisteClick();
   void B_AlbumClick();

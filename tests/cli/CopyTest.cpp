@@ -69,6 +69,17 @@ TEST_F(CopyTest, NumbersFollowTheOrderGivenAndNameTheCopies) {
   EXPECT_EQ(RunCli({"history"}).out, "");
 }
 
+TEST_F(CopyTest, NamesThatOnlyTheNumbersTellApartAreNumberedAlike) {
+  const std::vector<std::string> files{Tagged("c.mp3", "Same"), Tagged("b.mp3", "Same"),
+                                       Tagged("a.mp3", "Same")};
+  const CliResult result = RunCli({"copy", "--to", Stick(), "--number", "--pattern",
+                                   "%TR,R,2,0% - %T%", files[0], files[1], files[2]});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(StickNames(),
+            (std::vector<std::string>{"01 - Same.mp3", "02 - Same.mp3", "03 - Same.mp3"}));
+  EXPECT_EQ(testsupport::ParseTag(Read(Stick() + "/02 - Same.mp3")).track, 2);
+}
+
 TEST_F(CopyTest, TheNextCommandRemovesWhatAKilledCopyLeft) {
   // What a copy killed while writing leaves: its list of temporary copies and its lock file.
   ASSERT_EQ(RunCli({"copy", "--to", Stick(), Tagged("a.mp3", "A")}).status, 0);

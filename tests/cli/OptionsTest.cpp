@@ -266,6 +266,26 @@ TEST_F(LocaleTest, ALatin1LocalesTextsAreDecodedThenFitted) {
   EXPECT_EQ(shown.out, "Caf\u00e9 \u00e0\n");
 }
 
+TEST_F(LocaleTest, StickTemplatesAreDecodedLikeTheOtherTexts) {
+  const std::string path = Copy(kUntagged, "a.mp3");
+  const std::string stick = Folder() + "/stick";
+  ASSERT_EQ(::mkdir(stick.c_str(), 0755), 0);
+
+  if (!Make("fr_FR.ISO-8859-1", "fr_FR", "ISO-8859-1")) GTEST_SKIP() << "no locale sources";
+  const CliResult copied = RunIn("fr_FR.ISO-8859-1", {"copy", "--to", stick, "--folders", "Caf\xe9",
+                                                      "--pattern", "\xe0 x", path});
+  EXPECT_EQ(copied.status, 0) << copied.err;
+  struct stat info {};
+  EXPECT_EQ(::stat((stick + "/Caf\u00e9/\u00e0 x.mp3").c_str(), &info), 0) << copied.err;
+
+  // Decoded, the template is sound: order then refuses the folder for its volume alone.
+  const CliResult ordered =
+      RunIn("fr_FR.ISO-8859-1", {"order", "--by", "%T% \xe0", stick + "/Caf\u00e9"});
+  EXPECT_NE(ordered.status, 2) << ordered.err;
+  EXPECT_EQ(ordered.err.find("--by"), std::string::npos) << ordered.err;
+  EXPECT_NE(ordered.err.find("FAT"), std::string::npos) << ordered.err;
+}
+
 TEST_F(LocaleTest, FileDateCountsCharactersOfTheLocalesForm) {
   const std::string path = Copy(kUntagged, "a.mp3");
   struct timespec times[2] = {{0, UTIME_OMIT}, {1709647629, 0}};  // 2024-03-05 14:07:09 UTC

@@ -161,7 +161,7 @@ TEST_F(StartTest, MenuHasTheFileEditAndTrackEntriesInOrder) {
   ASSERT_EQ(top.size(), 4);  // Fichier, Édition, Pistes, Trier par
   EXPECT_EQ(top[0]->text(), "&Fichier");
   const QList<QAction*> items = top[0]->menu()->actions();
-  ASSERT_EQ(items.size(), 9);
+  ASSERT_EQ(items.size(), 10);
   EXPECT_EQ(items[0]->text(), "&Nouveau");
   EXPECT_EQ(items[0]->objectName(), "Nouveau1");
   EXPECT_EQ(items[1]->text(), "&Ouvrir...");
@@ -169,10 +169,11 @@ TEST_F(StartTest, MenuHasTheFileEditAndTrackEntriesInOrder) {
   EXPECT_EQ(items[3]->text(), QString::fromUtf8("&Exporter la liste\u2026"));
   EXPECT_EQ(items[4]->text(), QString::fromUtf8("&Vérifier les fichiers"));
   EXPECT_EQ(items[5]->text(), QString::fromUtf8("Ré&parer les fichiers"));
-  EXPECT_EQ(items[6]->text(), "&Importer les tags ID3v2");
-  EXPECT_TRUE(items[7]->isSeparator());
-  EXPECT_EQ(items[7]->objectName(), "N1");
-  EXPECT_EQ(items[8]->text(), "&Quitter");
+  EXPECT_EQ(items[6]->text(), QString::fromUtf8("Copier vers une &clé\u2026"));
+  EXPECT_EQ(items[7]->text(), "&Importer les tags ID3v2");
+  EXPECT_TRUE(items[8]->isSeparator());
+  EXPECT_EQ(items[8]->objectName(), "N1");
+  EXPECT_EQ(items[9]->text(), "&Quitter");
   for (QAction* item : items) EXPECT_TRUE(item->shortcut().isEmpty());
 
   EXPECT_EQ(top[1]->text(), QString::fromUtf8("&Édition"));

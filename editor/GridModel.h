@@ -26,6 +26,7 @@ class TGridModel : public QAbstractTableModel {
     // command writes it. Shown with an icon and a tooltip.
     int passedOver = 0;
     std::shared_ptr<const TId3v2Note> id3v2;  // what the file's ID3v2 tag gives; none without
+    std::vector<QString> fileCells;  // the cells as the file held them when last read or written
   };
 
   // A cell change, as undo keeps it.
@@ -70,6 +71,11 @@ class TGridModel : public QAbstractTableModel {
   int PassedOver(int row) const { return rows_[row].passedOver; }
   void SetMarked(int row, bool marked);
   void ClearMarks();
+  // What a cell held when the row's file was last read or written; null for a row read from no
+  // file.
+  QString FileText(int row, int column) const;
+  // The row's cells are now what its file holds.
+  void SetSaved(int row);
 
   RowId IdOfRow(int row) const { return rows_[row].id; }
   // A new id for a row that starts a new life (a file appended into the trailing row): undo

@@ -79,6 +79,7 @@ TGridModel::Row TF_princ::AnalysedRow(const QString& name, const std::string& pa
     const std::string& text = texts[static_cast<std::size_t>(column)];
     row.cells.push_back(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
   }
+  row.fileCells = row.cells;
   // The analysis has measured the ID3v2 tag; only a file that has one is read again.
   if (SharedAudio->Id3v2Length() > 0) {
     if (auto fields = id3v2::ReadRecord(*SharedAudio)) {

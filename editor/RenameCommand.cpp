@@ -27,6 +27,7 @@ void TF_princ::B_NomFichierClick() {
   if (!CanStart()) return;
   Work work(*this);
   TListTagGrid grid(*this);
+  if (!OfferId3v2Import(TRowSubset(grid))) return;
   std::vector<mpeg::TMPEGAudio> records;
   try {
     records = cmds::AnalyseRows(grid, MakeProgress());

@@ -51,6 +51,7 @@ TF_princ::TF_princ(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<U
   FitDefaultSize();
   AddJournalActions(*menuBar(), [this](bool renames) { UndoLastCommand(renames); });
   FormCreate();
+  AddListCounts();
 }
 
 TF_princ::~TF_princ() {
@@ -301,6 +302,10 @@ void TF_princ::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  if (!MayDropChanges()) {
+    event->ignore();
+    return;
+  }
   FormClose();
   event->accept();
 }
@@ -313,6 +318,7 @@ void TF_princ::AfterWork() {
   progressText_->hide();
   progressBar_->hide();
   stopButton_->hide();
+  ShowListCounts();
   if (closePending_) {
     closePending_ = false;
     QTimer::singleShot(0, this, &QWidget::close);
@@ -330,7 +336,7 @@ void TF_princ::SetColumnTitles(TCellGrid* grid) {
 }
 
 void TF_princ::Nouveau1Click() {
-  if (busy_) return;
+  if (busy_ || !MayDropChanges()) return;
   TCellGrid* grid = SGListeMP3();
   for (int row = 0; row < grid->rowCount(); ++row) grid->ClearRow(row);
   grid->setRowCount(1);

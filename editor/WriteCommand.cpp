@@ -32,7 +32,10 @@ bool TF_princ::WriteAllTags(const TRowSubset& rows, TFailureList& failures) {
                                   : FrenchRowReason(reason, model->PassedOver(listRow - 1));
           failures.Add(path, reason, ShownName(path) + QStringLiteral(" : ") + why);
         },
-        [&](int row) { model->SetMarked(rows.Original(row) - 1, false); });
+        [&](int row) {
+          model->SetMarked(rows.Original(row) - 1, false);
+          model->SetSaved(rows.Original(row) - 1);
+        });
     return true;
   } catch (const std::exception& error) {
     ReportError(error);
@@ -46,6 +49,7 @@ void TF_princ::B_ecritClick() {
   TFailureList failures;
   TListTagGrid list(*this);
   const TRowSubset rows(list);
+  if (!OfferId3v2Import(rows)) return;
   RunCommand("Ecriture des Tags", failures, [&] { WriteAllTags(rows, failures); });
   if (!failures.IsEmpty()) {
     ShowSummary(WriteFailuresHeading(failures.FileCount()), failures.Lines());

@@ -11,8 +11,8 @@
 #include "commands/TagGrid.h"
 #include "mpegmodel/MPEGAudio.h"
 
-// The list's files in the order of its rows, through a built-in template: the file type
-// chosen in the save dialog is the format.
+// The list as it stands, in the order of its rows, through a built-in template: a suffix typed
+// with the name chooses the format, the file type chosen in the save dialog otherwise.
 void TF_princ::Exporter1Click() {
   if (!CanStart()) return;
   Work work(*this);
@@ -24,6 +24,8 @@ void TF_princ::Exporter1Click() {
     SaveDialog1.setWindowTitle(QStringLiteral("Exporter la liste"));
     SaveDialog1.setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1.setFileMode(QFileDialog::AnyFile);
+    // The name may still change below: the one question is asked once it is final.
+    SaveDialog1.setOption(QFileDialog::DontConfirmOverwrite);
     QStringList filters;
     for (const TExportFormat& each : ExportFormats()) filters << each.filter;
     SaveDialog1.setNameFilters(filters);
@@ -31,27 +33,43 @@ void TF_princ::Exporter1Click() {
     const auto chosen = filters.indexOf(SaveDialog1.selectedNameFilter());
     if (SaveDialog1.selectedFiles().isEmpty() || chosen < 0) return;
     path = SaveDialog1.selectedFiles().front();
-    format = &ExportFormats()[chosen];
-    // A name given without a suffix takes the chosen format's.
-    if (QFileInfo(path).suffix().isEmpty()) path += u'.' + format->suffix;
+    format = ExportFormatOfName(path);
+    if (format == nullptr) {
+      format = &ExportFormats()[chosen];
+      // A name given without a suffix takes the chosen format's.
+      if (QFileInfo(path).suffix().isEmpty()) path += u'.' + format->suffix;
+    }
+  }
+  if (QFileInfo::exists(path) &&
+      modal::Message(this, QMessageBox::Question, WindowTitle(),
+                     QStringLiteral("Le fichier \u00ab %1 \u00bb existe d\u00e9j\u00e0.\n"
+                                    "Voulez-vous le remplacer ?")
+                         .arg(path),
+                     QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+    return;
   }
   std::vector<mpeg::TMPEGAudio> files;
+  std::vector<std::string> paths;
   try {
     TListTagGrid grid(*this);
     const int total = grid.FileRowCount();
     for (int row = 1; row <= total && !stopRequested_; ++row) {
-      const std::string path = grid.Cell(row, cmds::kPathColumn);
-      ShowProgress(row, total, QFile::decodeName(QByteArray::fromStdString(path)));
-      SharedAudio->AssignFileName(path);
-      // A file that cannot be read was just reported by the analysis: it is left out.
-      if (SharedAudio->IsValid()) files.push_back(*SharedAudio);
+      const std::string file = grid.Cell(row, cmds::kPathColumn);
+      ShowProgress(row, total, ShownName(file));
+      paths.push_back(file);
+      // A file without MPEG audio has no stream to tell of: it is left out.
+      if (grid.PassedOver(row)) continue;
+      SharedAudio->AssignFileName(file);
+      if (!SharedAudio->IsValid()) continue;
+      files.push_back(*SharedAudio);
+      LayRowOverRecord(grid, row, files.back());
     }
   } catch (const std::exception& error) {
     ReportError(error);
     return;
   }
   if (stopRequested_) return;
-  const QString fault = WriteListExport(*format, files, path);
+  const QString fault = WriteListExport(*format, files, path, ListTitle(paths));
   if (!fault.isEmpty()) {
     modal::Message(
         this, QMessageBox::Critical, WindowTitle(),

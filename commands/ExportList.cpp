@@ -12,11 +12,12 @@ namespace cmds {
 namespace {
 
 // The escapes touch ASCII bytes only, so they leave the engine's UTF-8 whole.
+// Only a line break would end an entry early: every other byte, which a path may hold (a tab,
+// any control), stays, so that the entry still names its file.
 std::string EscapeLine(const std::string& value) {
   std::string out = value;
   for (char& c : out) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code < 0x20 || code == 0x7F) c = ' ';
+    if (c == '\n' || c == '\r') c = ' ';
   }
   return out;
 }

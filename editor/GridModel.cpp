@@ -162,6 +162,7 @@ void TGridModel::SetRow(int row, Row content) {
   target.cells = std::move(content.cells);
   target.id3v2 = std::move(content.id3v2);
   target.passedOver = content.passedOver;
+  target.fileCells = std::move(content.fileCells);
   target.marked = false;
   target.stream = Row::Stream::kUnchecked;  // the file may have changed since its check
   target.streamNote.clear();
@@ -344,4 +345,15 @@ void TGridModel::SortFileRows(int column, Qt::SortOrder order) {
   }
   changePersistentIndexList(before, after);
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+QString TGridModel::FileText(int row, int column) const {
+  const std::vector<QString>& cells = rows_[static_cast<std::size_t>(row)].fileCells;
+  return static_cast<std::size_t>(column) < cells.size() ? cells[static_cast<std::size_t>(column)]
+                                                         : QString();
+}
+
+void TGridModel::SetSaved(int row) {
+  Row& target = rows_[static_cast<std::size_t>(row)];
+  target.fileCells = target.cells;
 }

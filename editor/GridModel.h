@@ -31,6 +31,7 @@ class TGridModel : public QAbstractTableModel {
     enum class Stream : std::uint8_t { kUnchecked, kSound, kDamaged };
     Stream stream = Stream::kUnchecked;
     QString streamNote;
+    std::vector<QString> fileCells;  // the cells as the file held them when last read or written
   };
 
   // A cell change, as undo keeps it.
@@ -77,6 +78,11 @@ class TGridModel : public QAbstractTableModel {
   Row::Stream StreamState(int row) const { return rows_[row].stream; }
   void SetStreamState(int row, Row::Stream state, const QString& note);
   void ClearMarks();
+  // What a cell held when the row's file was last read or written; null for a row read from no
+  // file.
+  QString FileText(int row, int column) const;
+  // The row's cells are now what its file holds.
+  void SetSaved(int row);
 
   RowId IdOfRow(int row) const { return rows_[row].id; }
   // A new id for a row that starts a new life (a file appended into the trailing row): undo

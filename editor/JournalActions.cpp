@@ -5,11 +5,12 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <utility>
 
-#include "ListTagGrid.h"
 #include "ModalSeam.h"
 #include "Reasons.h"
-#include "U_princ.h"
+#include "WindowText.h"
+#include "commands/TagGrid.h"
 #include "journal/Installation.h"
 #include "journal/UndoOffer.h"
 
@@ -17,10 +18,6 @@ namespace {
 
 QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString FileName(const std::string& path) {
-  return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
 void Tell(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
@@ -37,23 +34,23 @@ QMenu* EditMenu(QMenuBar* bar) {
 
 }  // namespace
 
-void AddJournalActions(TF_princ& window) {
-  QMenu* menu = EditMenu(window.menuBar());
+void AddJournalActions(QMenuBar& bar, const std::function<void(bool renames)>& undo) {
+  QMenu* menu = EditMenu(&bar);
   menu->addSeparator();
   QAction* writing = menu->addAction(QStringLiteral("Annuler la dernière écriture"));
   writing->setObjectName(QStringLiteral("AnnulerEcriture1"));
   QAction* renaming = menu->addAction(QStringLiteral("Annuler le dernier renommage"));
   renaming->setObjectName(QStringLiteral("AnnulerRenommage1"));
-  QObject::connect(writing, &QAction::triggered, &window,
-                   [&window] { window.UndoLastCommand(false); });
-  QObject::connect(renaming, &QAction::triggered, &window,
-                   [&window] { window.UndoLastCommand(true); });
+  QObject::connect(writing, &QAction::triggered, writing, [undo] { undo(false); });
+  QObject::connect(renaming, &QAction::triggered, renaming, [undo] { undo(true); });
 }
 
-void UndoFromJournal(TF_princ& window, bool renames) {
+void UndoFromJournal(QWidget* parent, const cmds::TagGrid& list,
+                     const std::function<void(const QString& name, int position)>& reload,
+                     bool renames) {
   journal::Installation* installed = journal::Installed();
   if (installed == nullptr || installed->Get() == nullptr) {
-    Tell(&window, QMessageBox::Warning,
+    Tell(parent, QMessageBox::Warning,
          QStringLiteral("Le journal des modifications n'est pas disponible."));
     return;
   }
@@ -61,39 +58,37 @@ void UndoFromJournal(TF_princ& window, bool renames) {
   try {
     const std::optional<journal::UndoOffer> offer = journal::OfferUndo(*installed->Get(), renames);
     if (!offer) {
-      Tell(&window, QMessageBox::Information, QStringLiteral("Rien à annuler."));
+      Tell(parent, QMessageBox::Information, QStringLiteral("Rien à annuler."));
       return;
     }
     const auto answer =
-        modal::Message(&window, QMessageBox::Question, QApplication::applicationName(),
+        modal::Message(parent, QMessageBox::Question, QApplication::applicationName(),
                        FromUtf8(offer->question), QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes) return;
     result = journal::UndoCommand(*installed->Get(), installed->Inner(), offer->command.id);
   } catch (const journal::StoreError& error) {
-    Tell(&window, QMessageBox::Critical, QString::fromLocal8Bit(error.what()));
+    Tell(parent, QMessageBox::Critical, QString::fromLocal8Bit(error.what()));
     return;
   }
   if (!result.failures.empty()) {
     QStringList lines;
     for (const journal::FileOutcome& file : result.failures) {
-      lines << FileName(file.path) + QStringLiteral(" : ") + FrenchJournalReason(file.reason);
+      lines << ShownName(file.path) + QStringLiteral(" : ") + FrenchJournalReason(file.reason);
     }
-    Tell(&window, QMessageBox::Warning,
+    Tell(parent, QMessageBox::Warning,
          QStringLiteral("Ces fichiers n'ont pas été remis en l'état :\n") + lines.join(u'\n'));
   }
-  TListTagGrid grid(window);
-  for (int row = 1; row <= grid.FileRowCount(); ++row) {
-    const std::string path = grid.Cell(row, 0);
+  for (int row = 1; row <= list.FileRowCount(); ++row) {
+    const std::string path = list.Cell(row, 0);
     const auto old = result.oldNames.find(path);
-    window.AddFileToList(FileName(old != result.oldNames.end() ? old->second : path), row + 1);
+    reload(ShownName(old != result.oldNames.end() ? old->second : path), row + 1);
   }
 }
 
-void ReportLateFailures(TF_princ& window) {
+void ReportLateFailures(std::function<void(const std::string& path, int error)> tell) {
   journal::Installation* installed = journal::Installed();
   if (installed == nullptr) return;
-  installed->OnFailure(
-      [&window](const std::string& path, int error) { window.LateFailure(path, error); });
+  installed->OnFailure(std::move(tell));
 }
 
 void RecoverFromJournal(QWidget* parent) {

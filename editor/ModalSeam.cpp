@@ -70,6 +70,7 @@ void UsePlainFrenchTexts(QMessageBox& box) {
       {QMessageBox::Yes, "&Oui"},         {QMessageBox::No, "&Non"},
       {QMessageBox::Cancel, "Annuler"},   {QMessageBox::Ok, "OK"},
       {QMessageBox::Retry, "&Réessayer"}, {QMessageBox::Ignore, "&Ignorer"},
+      {QMessageBox::Save, "&Écrire"},     {QMessageBox::Discard, "&Ne pas écrire"},
   };
   for (const auto& [button, caption] : kCaptions) {
     if (QAbstractButton* shown = box.button(button)) shown->setText(QString::fromUtf8(caption));

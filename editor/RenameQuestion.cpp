@@ -17,6 +17,7 @@
 #include "ModalSeam.h"
 #include "QuestionFields.h"
 #include "Reasons.h"
+#include "WindowText.h"
 #include "commands/NamePattern.h"
 #include "mpegmodel/AudioData.h"
 #include "platform/Platform.h"
@@ -34,10 +35,6 @@ cmds::NameRule RuleFor(const QString& pattern, bool portable) {
   if (text != cmds::kDefaultNamePattern) rule.pattern = text;
   rule.portable = portable;
   return rule;
-}
-
-QString FromPath(const std::string& path) {
-  return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
 // A name that holds a placeholder was made from a file without a tag, not from its music.
@@ -76,7 +73,7 @@ QStringList Notes(const cmds::PlannedRename& entry) {
 }  // namespace
 
 QString PlanLine(const cmds::PlannedRename& entry) {
-  QString line = FromPath(entry.oldPath) + QStringLiteral(" → ") + FromPath(entry.newPath);
+  QString line = ShownName(entry.oldPath) + QStringLiteral(" → ") + ShownName(entry.newPath);
   for (const QString& note : Notes(entry)) line += QStringLiteral("   [") + note + u']';
   return line;
 }
@@ -187,10 +184,10 @@ void TRenameQuestion::Follow() {
       item->setToolTip(whole);
       names_->setItem(row, column, item);
     };
-    const QString oldPath = FromPath(entry.oldPath);
-    const QString newPath = FromPath(entry.newPath);
-    cell(0, FromPath(mpeg::platform::NamePart(entry.oldPath)), oldPath);
-    cell(1, FromPath(mpeg::platform::NamePart(entry.newPath)), newPath);
+    const QString oldPath = ShownName(entry.oldPath);
+    const QString newPath = ShownName(entry.newPath);
+    cell(0, ShownName(mpeg::platform::NamePart(entry.oldPath)), oldPath);
+    cell(1, ShownName(mpeg::platform::NamePart(entry.newPath)), newPath);
     const QString notes = Notes(entry).join(QStringLiteral(" ; "));
     cell(2, notes, notes);
     if (!notes.isEmpty() && entry.outcome != cmds::RenameOutcome::kUnchanged) {

@@ -67,6 +67,10 @@ class TF_princ : public QMainWindow {
   bool Busy() const { return busy_; }
   bool HasSharedAudio() const { return SharedAudio != nullptr; }
 
+  // Rows whose cells differ from what their files held when last read or written; rows passed
+  // over at load, which nothing writes, do not count.
+  int ChangedRowCount() const;
+
   // The journal could not make a change of `path` after its batch was recorded: it joins the
   // summary of the command that is closing, or is told on its own outside a command.
   void LateFailure(const std::string& path, int error);
@@ -144,12 +148,23 @@ class TF_princ : public QMainWindow {
   cmds::Progress MakeProgress(const TRowSubset* rows = nullptr);
   void ShowProgress(int row, int total, const QString& name);
   void Pump();
+  // Before the list's changes are dropped: asks "Enregistrer les modifications ?" when there are
+  // some. True when the caller may go on (written, or not wanted).
+  bool MayDropChanges();
+  // The count of files and of changed rows below the list, told again once the list has settled.
+  void AddListCounts();
+  void ShowListCounts();
+  // Before rows are written: rows whose ID3v2 tag gives other values than cells that still hold
+  // their file's may take them; false when the user gives up.
+  bool OfferId3v2Import(const TRowSubset& rows);
 
   std::unique_ptr<Ui::F_princ> ui;
   std::unique_ptr<mpeg::TMPEGAudio> SharedAudio;
   QLabel* progressText_ = nullptr;
   QProgressBar* progressBar_ = nullptr;
-  QPushButton* stopButton_ = nullptr;  // "Arrêter": long work stops before its next file
+  QPushButton* stopButton_ = nullptr;
+  QLabel* countsText_ = nullptr;
+  bool countsPending_ = false;  // "Arrêter": long work stops before its next file
   bool busy_ = false;
   bool stopRequested_ = false;
   bool closePending_ = false;

@@ -151,7 +151,8 @@ int main(int argc, char* argv[]) {
                    QMessageBox::Ok);
   }
   RecoverFromJournal(&window);
-  ReportLateFailures(window);
+  ReportLateFailures(
+      [&window](const std::string& path, int error) { window.LateFailure(path, error); });
 
   // Files named on the command line (the desktop's "Open with") load as if dropped on the list.
   if (!files.isEmpty()) window.AddDroppedFiles(files);

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "MPEGAudio.h"
-#include "platform/Platform.h"
 #include "StreamCheck.h"
+#include "platform/Platform.h"
 
 namespace mpeg {
 

@@ -145,7 +145,7 @@ TEST_F(ExportListTest, APlaylistEntryStaysOnItsLinesWhateverTheTagHolds) {
   Add(dir.File("music/n.mp3"), Tag{"Two\nLines\r\x7F", "A\tB", "", "", "", 0, 255});
   EXPECT_EQ(Export("m3u"),
             "#EXTM3U\n"
-            "#EXTINF:5,A B - Two Lines  \n"
+            "#EXTINF:5,A\tB - Two Lines \x7F\n"
             "../music/n.mp3\n");
 }
 

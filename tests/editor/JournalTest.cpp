@@ -1,5 +1,8 @@
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 
+#include "JournalActions.h"
 #include "WindowTest.h"
 #include "journal/Installation.h"
 
@@ -22,6 +25,22 @@ class JournalTest : public WindowTest {
   testsupport::TempDir state;
   journal::Installation journal{state.Path()};
 };
+
+// The entries stand on any menu bar: they need no window, only what to call.
+TEST(JournalActions, EntriesGoAfterASeparatorOfEditionAndCallBackWithTheirKind) {
+  QMenuBar bar;
+  std::vector<bool> called;
+  AddJournalActions(bar, [&called](bool renames) { called.push_back(renames); });
+  auto* menu = bar.findChild<QMenu*>("Edition1");
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->actions().size(), 3);
+  EXPECT_TRUE(menu->actions()[0]->isSeparator());
+  EXPECT_EQ(menu->actions()[1]->text(), QString::fromUtf8("Annuler la dernière écriture"));
+  EXPECT_EQ(menu->actions()[2]->text(), QString::fromUtf8("Annuler le dernier renommage"));
+  menu->actions()[2]->trigger();
+  menu->actions()[1]->trigger();
+  EXPECT_EQ(called, (std::vector<bool>{true, false}));
+}
 
 TEST_F(JournalTest, UndoOfTheLastWriteAsksFirstThenPutsTheFilesBackAndReloadsTheRows) {
   const std::string tagged = MakeFile("a.mp3", &kSong);

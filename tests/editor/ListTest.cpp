@@ -196,7 +196,9 @@ TEST_F(ListTest, ChangerAndDeducingAreOneUndoEachAndNouveauForgetsThem) {
   EXPECT_EQ(testsupport::ReadFile(path.toStdString()), testsupport::MpegStream());
 
   Action("Retablir1")->trigger();
+  answers.Push(Press(QMessageBox::Discard));  // "Best of" is not written
   window->Nouveau1Click();
+  EXPECT_EQ(answers.TakeSeen().back().text, "Enregistrer les modifications ?");
   EXPECT_FALSE(window->UndoStack()->canUndo());
   EXPECT_FALSE(Action("Annuler1")->isEnabled());
 }

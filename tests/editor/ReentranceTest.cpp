@@ -98,7 +98,7 @@ TEST_F(ReentranceTest, LongWorkShowsItsProgress) {
   LoadWhile([&] {
     const auto labels = window->statusBar()->findChildren<QLabel*>();
     for (QLabel* label : labels) {
-      if (label->isVisible()) seen = label->text();
+      if (label->isVisible() && label->objectName() != "L_compte") seen = label->text();
     }
   });
   EXPECT_EQ(seen, "1 / 3 : " + big);

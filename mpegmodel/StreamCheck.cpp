@@ -1,6 +1,7 @@
 #include "StreamCheck.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "BigEndian.h"
 #include "BlockReader.h"
@@ -9,6 +10,8 @@
 namespace mpeg {
 
 namespace {
+
+constexpr std::int64_t kTailBlock = 8192;
 
 bool ReadExactly(platform::File& file, std::int64_t size, std::int64_t position, std::uint8_t* out,
                  std::size_t count) {
@@ -30,7 +33,17 @@ StreamCheck CheckStream(const TMPEGAudio& audio) {
   const std::int64_t first = audio.FirstFramePos();
   const std::int64_t id3v2 = audio.Id3v2Length();
   check.firstFrame = first;
+  // The tags at the end are found by a few small reads each: one read of the file's end serves
+  // them, a larger tag reads on.
+  const std::int64_t tailFrom = std::max(first + 4, size - kTailBlock);
+  std::vector<std::uint8_t> tail(
+      static_cast<std::size_t>(std::max<std::int64_t>(0, size - tailFrom)));
+  ReadExactly(file, size, tailFrom, tail.data(), tail.size());
   const ReadRange read = [&](std::int64_t position, std::uint8_t* out, std::size_t count) {
+    if (position >= tailFrom && position + static_cast<std::int64_t>(count) <= size) {
+      std::memcpy(out, tail.data() + (position - tailFrom), count);
+      return true;
+    }
     return ReadExactly(file, size, position, out, count);
   };
   std::vector<TagBlock> trailing = TrailingTags(read, first + 4, size);

@@ -30,7 +30,7 @@ bool DiffersOnlyInCase(const std::string& from, const std::string& to);
 bool IsCaseOnlyRename(const RenameCalls& calls, const std::string& from, const std::string& to);
 
 // The name a case-only rename to `to` passes through on the file systems that need one (a
-// hidden name in the same folder), fixed in advance so that a journal can record it.
+// hidden name in the same folder), fixed in advance so that a caller can know it before the rename.
 std::string CaseRenameTemporary(const std::string& to);
 
 // Renames `from` to `to` without ever replacing another file: with the no-replace flag; where

@@ -360,6 +360,9 @@ TEST_F(JournalTest, WithoutAJournalChangesAreRefusedAndReadsStillWork) {
   EXPECT_EQ(audio.SaveTag(), journal::kErrorNoJournal);
   EXPECT_EQ(Files().RenameNoReplace(path, dir.File("b.mp3")), journal::kErrorNoJournal);
   EXPECT_EQ(ReadFile(path), before);
+  // The platform layer words the journal's refusal as the journal named it.
+  EXPECT_EQ(mpeg::platform::ErrorText(journal::kErrorNoJournal),
+            "the journal cannot record the change; nothing written");
 }
 
 // At most the newest 100 commands are kept.

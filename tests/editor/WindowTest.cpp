@@ -183,9 +183,10 @@ DialogAnswers::Answer ReadSummary(SummarySeen& seen) {
   };
 }
 
-WindowTest::WindowTest() : window(std::make_unique<TF_princ>()) {
-  // Remembered patterns and choices start afresh in every test.
+WindowTest::WindowTest() {
+  // Remembered patterns, choices and column widths start afresh in every test.
   QSettings(QStringLiteral("MerlivaID3"), QStringLiteral("MerlivaID3")).clear();
+  window = std::make_unique<TF_princ>();
   window->show();
   EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
 }

@@ -252,7 +252,11 @@ void TF_princ::FitDefaultSize() {
   if (const QScreen* shown = screen()) {
     // The frame is not known before the window is shown: room for a common one.
     const QRect area = shown->availableGeometry();
-    resize(size.boundedTo(area.size() - QSize(16, 40)));
+    const QSize room = area.size() - QSize(16, 40);
+    // Narrower than laid out, the client area scrolls sideways: room for the scroll bar.
+    if (room.width() < laidOut.width())
+      size.rheight() += style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    resize(size.boundedTo(room));
     move(area.center() - QPoint(width() / 2, height() / 2));
   } else {
     resize(size);

@@ -12,7 +12,8 @@
 namespace {
 
 // Shows a cell's text without its zero characters (a year of four zero bytes reads as empty, not
-// as four boxes); the text itself keeps them, so that writing puts them back.
+// as four boxes); the text itself keeps them, so that writing puts them back. One column may be
+// cut in its middle rather than at its end.
 class CellDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
@@ -20,6 +21,13 @@ class CellDelegate : public QStyledItemDelegate {
     QString text = QStyledItemDelegate::displayText(value, locale);
     text.remove(QChar(u'\0'));
     return text;
+  }
+  int middleElided = -1;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (index.column() == middleElided) option->textElideMode = Qt::ElideMiddle;
   }
 };
 
@@ -61,6 +69,10 @@ void TCellGrid::SetRowHeadersShown(bool shown) {
   verticalHeader()->setVisible(shown);
   verticalHeader()->setSectionsClickable(shown);
   verticalHeader()->setHighlightSections(shown);
+}
+
+void TCellGrid::SetMiddleElidedColumn(int column) {
+  static_cast<CellDelegate*>(itemDelegate())->middleElided = column;
 }
 
 void TCellGrid::SetAcceptFileDrops(bool accept) {

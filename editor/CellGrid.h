@@ -37,6 +37,8 @@ class TCellGrid : public QTableView {
   // Row numbers at the left; clicking them selects whole rows (Shift and Ctrl extend).
   void SetRowHeadersShown(bool shown);
   void SetAcceptFileDrops(bool accept);
+  // The cells of `column` are cut in their middle where they are too long, not at their end.
+  void SetMiddleElidedColumn(int column);
   // The rows whose every cell is selected, in increasing order.
   std::vector<int> SelectedRows() const;
 

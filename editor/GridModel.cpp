@@ -42,6 +42,9 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
     case Qt::AccessibleDescriptionRole:
       if (index.column() == id3v2Column_ && row.id3v2) return row.id3v2->ToolTip();
+      if (index.column() == fileNameColumn_ && !row.cells.front().isEmpty()) {
+        return row.cells.front();
+      }
       if (index.column() == 0) return RowNote(row);
       return {};
     case Qt::DecorationRole:
@@ -91,6 +94,7 @@ QVariant TGridModel::headerData(int section, Qt::Orientation orientation, int ro
 
 QString TGridModel::Shown(int row, int column) const {
   const Row& shown = rows_[static_cast<std::size_t>(row)];
+  if (column == fileNameColumn_) return shown.cells.front();
   if (column != id3v2Column_) return shown.cells[static_cast<std::size_t>(column)];
   if (row == rowCount() - 1) return {};  // the trailing row lists no file
   return Id3v2Mark(shown.id3v2.get(), [&shown](int cell) -> const QString& {
@@ -103,7 +107,9 @@ Qt::ItemFlags TGridModel::flags(const QModelIndex& index) const {
                               fixedColumns_.end()) {
     return Qt::NoItemFlags;
   }
-  if (index.column() == id3v2Column_) return Qt::ItemIsEnabled;  // for its tooltip
+  if (index.column() == id3v2Column_ || index.column() == fileNameColumn_) {
+    return Qt::ItemIsEnabled;  // for its tooltip
+  }
   return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
 }
 
@@ -143,8 +149,10 @@ void TGridModel::SetText(int row, int column, const QString& text) {
   if (cell == text) return;
   if (recording_) recorded_.push_back({IdOfRow(row), column, cell, text});
   cell = text;
-  // The row's ID3v2 mark compares its cells: it is shown again with them.
-  const int last = std::max(column, id3v2Column_);
+  // The row's ID3v2 mark compares its cells, and the file name repeats the path: both are shown
+  // again with them.
+  int last = std::max(column, id3v2Column_);
+  if (column == 0) last = std::max(last, fileNameColumn_);
   emit dataChanged(index(row, column), index(row, last), {Qt::DisplayRole});
 }
 

@@ -57,6 +57,9 @@ class TGridModel : public QAbstractTableModel {
   // The column that shows each row's ID3v2 mark, with the tag's values as its tooltip. It holds
   // no text of its own and cannot be selected.
   void SetId3v2Column(int column) { id3v2Column_ = column; }
+  // The column that shows each row's path (column 0) again, whole in its tooltip and accessible
+  // description, where the view may cut it in the middle. It holds no text of its own.
+  void SetFileNameColumn(int column) { fileNameColumn_ = column; }
   void SetRowCount(int count);
 
   QString Text(int row, int column) const;
@@ -124,6 +127,7 @@ class TGridModel : public QAbstractTableModel {
   bool rowNumbers_ = false;
   std::vector<int> fixedColumns_;
   int id3v2Column_ = -1;
+  int fileNameColumn_ = -1;
   RowId nextId_ = 1;
   bool recording_ = false;
   std::vector<CellChange> recorded_;

@@ -22,6 +22,7 @@
 
 #include "CellGrid.h"
 #include "CodePageSetting.h"
+#include "ColumnWidths.h"
 #include "CopyToStickAction.h"
 #include "JournalActions.h"
 #include "ListColumns.h"
@@ -29,6 +30,7 @@
 #include "ListUndo.h"
 #include "ModalSeam.h"
 #include "StreamCheckAction.h"
+#include "WindowLayout.h"
 #include "WindowWork.h"
 #include "commands/Commands.h"
 #include "mpegmodel/MPEGAudio.h"
@@ -39,10 +41,11 @@ TF_princ* F_princ = nullptr;
 
 namespace {
 
-// Client area of the window, below its menu, and the list in it, as laid out.
-constexpr int kClientWidth = 707;
-constexpr int kClientHeight = 365;
-constexpr QRect kListPlace(0, 40, 707, 129);
+// Client area of the window, below its menu, as laid out, and the design's font sizes.
+constexpr QSize kClientSize(707, 365);
+constexpr int kFormPixels = 11;
+constexpr int kGridPixels = 9;
+constexpr int kRowHeight = 24;
 
 }  // namespace
 
@@ -91,7 +94,7 @@ void TF_princ::SetUpWindow() {
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
   QFont form = font();
-  form.setPixelSize(11);
+  form.setPixelSize(FontPixels(kFormPixels));
   setFont(form);
   ui->ClientArea->setAutoFillBackground(true);
   ui->ClientArea->setBackgroundRole(QPalette::Button);
@@ -156,12 +159,8 @@ void TF_princ::SetUpWindow() {
   connect(ui->B_Piste, &QPushButton::clicked, this, &TF_princ::B_PisteClick);
   connect(ui->Numeroter1, &QAction::triggered, this, &TF_princ::Numeroter1Click);
 
-  // The client area keeps its laid-out size below the menu and above the progress line.
-  for (QWidget* control : ui->ClientArea->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (control != SGListeMP3() && control->y() > kListPlace.bottom()) {
-      below_.emplace_back(control, control->geometry());
-    }
-  }
+  layout_ = std::make_unique<TWindowLayout>(*ui->ClientArea, *SGListeMP3(), *SGnouveau(),
+                                            kClientSize, double(form.pixelSize()) / kFormPixels);
   ui->ClientArea->installEventFilter(this);
   NameForScreenReaders();
   AddSortMenu();
@@ -170,26 +169,32 @@ void TF_princ::SetUpWindow() {
 }
 
 // At first the window shows every column of both grids whole, with room in the list for row
-// numbers of four digits and its scroll bar; it may be made as small as its laid-out size.
+// numbers of four digits and its scroll bar, as far as the screen allows; it may be made smaller
+// than its laid-out size, which then scrolls.
 void TF_princ::FitDefaultSize() {
   TCellGrid* list = SGListeMP3();
   const int digits =
       list->verticalHeader()->fontMetrics().horizontalAdvance(QStringLiteral("9999"));
-  int listWidth = 2 * list->frameWidth() + digits +
-                  2 * list->style()->pixelMetric(QStyle::PM_HeaderMargin) +
-                  list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  int valuesWidth = 2 * SGnouveau()->frameWidth();
-  for (int column = 0; column < kListColumnCount; ++column) {
-    listWidth += list->columnWidth(column);
-    valuesWidth += SGnouveau()->columnWidth(column);
-  }
-  const int clientWidth = std::max({kClientWidth, listWidth, valuesWidth});
+  const int listWidth = 2 * list->frameWidth() + digits +
+                        2 * list->style()->pixelMetric(QStyle::PM_HeaderMargin) +
+                        list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                        list->findChild<TColumnWidths*>()->NaturalWidth();
+  const int valuesWidth =
+      2 * SGnouveau()->frameWidth() + SGnouveau()->findChild<TColumnWidths*>()->NaturalWidth();
+  const QSize laidOut = layout_->LaidOutSize();
   const int extra = menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
-  setMinimumSize(kClientWidth, kClientHeight + extra);
-  resize(clientWidth, kClientHeight + extra);
+  QSize size(std::max({laidOut.width(), listWidth, valuesWidth}), laidOut.height() + extra);
   if (const QScreen* shown = screen()) {
+    // The frame is not known before the window is shown: room for a common one.
     const QRect area = shown->availableGeometry();
+    const QSize room = area.size() - QSize(16, 40);
+    // Narrower than laid out, the client area scrolls sideways: room for the scroll bar.
+    if (room.width() < laidOut.width())
+      size.rheight() += style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    resize(size.boundedTo(room));
     move(area.center() - QPoint(width() / 2, height() / 2));
+  } else {
+    resize(size);
   }
 }
 
@@ -235,8 +240,10 @@ void TF_princ::AddExportAction() {
 void TF_princ::SetUpGrids() {
   for (TCellGrid* grid : {SGListeMP3(), SGnouveau()}) {
     QFont cells = grid->font();
-    cells.setPixelSize(9);
+    cells.setPixelSize(FontPixels(kGridPixels));
     grid->setFont(cells);
+    grid->verticalHeader()->setMinimumSectionSize(layout_->Scaled(kRowHeight));
+    grid->verticalHeader()->setDefaultSectionSize(layout_->Scaled(kRowHeight));
     grid->setColumnCount(kListColumnCount);
     grid->setRowCount(1);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -244,10 +251,17 @@ void TF_princ::SetUpGrids() {
     connect(grid, &TCellGrid::cellSelected, this,
             [this, grid](int row, int column) { SGMP3SelectCell(grid, column, row + 1); });
   }
-  for (int column = 0; column < kListColumnCount; ++column) {
-    SGListeMP3()->horizontalHeader()->resizeSection(column, kColumns[column].listWidth);
-    SGnouveau()->horizontalHeader()->resizeSection(column, kColumns[column].newValueWidth);
+  // The row of new values has nothing to show under the file names.
+  SGnouveau()->setColumnHidden(kFileNameColumn, true);
+  std::vector<int> listWidths, valueWidths;
+  for (const TColumnInfo& column : kColumns) {
+    listWidths.push_back(column.listWidth);
+    valueWidths.push_back(column.newValueWidth);
   }
+  new TColumnWidths(*SGListeMP3(), QStringLiteral("largeursColonnes/liste"), listWidths,
+                    layout_->Scale());
+  new TColumnWidths(*SGnouveau(), QStringLiteral("largeursColonnes/nouvellesValeurs"), valueWidths,
+                    layout_->Scale());
   // Rows are chosen by their numbers at the left, for "Retirer de la liste"; a cell click still
   // opens the field dialog.
   SGListeMP3()->SetRowHeadersShown(true);
@@ -262,8 +276,10 @@ void TF_princ::SetUpGrids() {
 
   // Column 0 of the new values is fixed: it shows only its title and cannot be selected; so is
   // the cell under the list's ID3v2 column, which has no value to give.
-  SGnouveau()->Model()->SetFixedColumns({cmds::kPathColumn, kId3v2Column});
+  SGnouveau()->Model()->SetFixedColumns({cmds::kPathColumn, kId3v2Column, kFileNameColumn});
   SGListeMP3()->Model()->SetId3v2Column(kId3v2Column);
+  SGListeMP3()->Model()->SetFileNameColumn(kFileNameColumn);
+  SGListeMP3()->SetMiddleElidedColumn(kFileNameColumn);
 }
 
 void TF_princ::FormCreate() {
@@ -286,16 +302,8 @@ bool TF_princ::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-// The list grows with the window both ways; what stands below it follows the window's bottom,
-// and the row of new values widens with it.
 void TF_princ::PlaceControls() {
-  const int wider = ui->ClientArea->width() - kClientWidth;
-  const int taller = ui->ClientArea->height() - kClientHeight;
-  SGListeMP3()->setGeometry(kListPlace.adjusted(0, 0, wider, taller));
-  for (const auto& [control, place] : below_) {
-    control->setGeometry(
-        place.translated(0, taller).adjusted(0, 0, control == SGnouveau() ? wider : 0, 0));
-  }
+  layout_->Place();
 }
 
 void TF_princ::closeEvent(QCloseEvent* event) {

@@ -28,6 +28,7 @@ class QUndoStack;
 class TCellGrid;
 class TFailureList;
 class TRowSubset;
+class TWindowLayout;
 
 // The main window: the list of files with their tags, the row of new values, and the commands.
 // Rows and columns are counted as the grids show them: row 0 is the title row (Qt's header),
@@ -183,8 +184,8 @@ class TF_princ : public QMainWindow {
   QString pendingError_;              // what stopped it, told once it has closed
   int sortColumn_ = -1;
   Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
-  // Where the controls below the list stand in the laid-out window; they follow its bottom.
-  std::vector<std::pair<QWidget*, QRect>> below_;
+  // The design's places, scaled with the font; the list takes what the window has beyond them.
+  std::unique_ptr<TWindowLayout> layout_;
 };
 
 // The main window while it exists.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFont>
 #include <QSettings>
 #include <QStandardPaths>
 #include <chrono>
@@ -31,12 +32,29 @@ void WaitForTheOtherThreads() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  // Headless whatever the environment says, so that no test ever waits for a display.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Headless whatever the environment says, so that no test ever waits for a display; on a
+  // screen of today's common size unless MERLIVA_TEST_SCREEN names another (1024x768).
+  const testsupport::TempDir platform;
+  const QByteArray size = qEnvironmentVariableIsEmpty("MERLIVA_TEST_SCREEN")
+                              ? QByteArray("1280x1024")
+                              : qgetenv("MERLIVA_TEST_SCREEN");
+  const QList<QByteArray> sides = size.split('x');
+  const std::string screens = platform.File("screens.json");
+  testsupport::WriteFile(screens,
+                         "{\"screens\": [{\"name\": \"Test\", \"x\": 0, \"y\": 0, "
+                         "\"width\": " +
+                             sides.value(0).toStdString() +
+                             ", \"height\": " + sides.value(1).toStdString() + "}]}");
+  qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QByteArray::fromStdString(screens));
   mpeg::MpegModelStartup();
   int result = 0;
   {
     QApplication application(argc, argv);
+    // The window's texts at the design's size, where its places are exact; tests of larger
+    // fonts set their own.
+    QFont design = QApplication::font();
+    design.setPixelSize(11);
+    QApplication::setFont(design);
     QApplication::setApplicationName(QStringLiteral("MerlivaID3"));
     // Remembered settings go to a test folder, never the user's.
     QStandardPaths::setTestModeEnabled(true);

@@ -231,7 +231,7 @@ TEST_F(ListTest, KeysMoveWithoutOpeningAndEnterOrF2Opens) {
 }
 
 TEST_F(ListTest, ListGrowsWithTheWindowAndTheRestFollowsItsBottom) {
-  const int width = window->centralWidget()->width();
+  const int width = window->findChild<QWidget*>("ClientArea")->width();
   const QRect ecrit = Button("B_ecrit")->geometry();
   window->resize(window->width() + 120, window->height() + 300);
   QApplication::processEvents();

@@ -17,9 +17,12 @@ namespace editortest {
 namespace {
 
 const QStringList kTitles = {"Adresse MP3", "Titre",       "Artiste", "Album", "Année",
-                             "Genre",       "Commentaire", "Piste",   "ID3v2"};
+                             "Genre",       "Commentaire", "Piste",   "ID3v2", "Nom du fichier"};
 
-using StartTest = WindowTest;
+class StartTest : public WindowTest {
+ protected:
+  QWidget* ClientArea() const { return window->findChild<QWidget*>("ClientArea"); }
+};
 
 TEST_F(StartTest, WindowTitleAndApplicationName) {
   EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Merliva - ID3 - v 1.2 bêta"));
@@ -54,32 +57,50 @@ TEST_F(StartTest, EveryButtonAndListHasADistinctAccessibleName) {
 TEST_F(StartTest, BothGridsShowTheTitlesAndOneEmptyRow) {
   for (TCellGrid* grid : {window->SGListeMP3(), window->SGnouveau()}) {
     SCOPED_TRACE(grid->objectName().toStdString());
-    ASSERT_EQ(grid->columnCount(), 9);
-    for (int column = 0; column < 9; ++column) {
+    ASSERT_EQ(grid->columnCount(), 10);
+    for (int column = 0; column < 10; ++column) {
       EXPECT_EQ(grid->model()->headerData(column, Qt::Horizontal).toString(), kTitles[column]);
       EXPECT_EQ(window->Cell(grid, column, 0), kTitles[column]);
       EXPECT_EQ(window->Cell(grid, column, 1), "");
     }
     EXPECT_EQ(window->RowCount(grid), 2);
   }
+  // The row of new values has nothing to give a file's name.
+  EXPECT_TRUE(window->SGnouveau()->isColumnHidden(9));
+  EXPECT_FALSE(window->SGListeMP3()->isColumnHidden(9));
 }
 
+// The columns keep the design's proportions and fill each grid's width.
 TEST_F(StartTest, ColumnWidthsAndRowHeights) {
-  const int list[] = {140, 97, 105, 101, 57, 71, 105, 40, 40};
-  const int values[] = {140, 102, 103, 100, 57, 71, 106, 40, 40};
-  for (int column = 0; column < 9; ++column) {
-    EXPECT_EQ(window->SGListeMP3()->columnWidth(column), list[column]) << column;
-    EXPECT_EQ(window->SGnouveau()->columnWidth(column), values[column]) << column;
+  const int list[] = {140, 97, 105, 101, 57, 71, 105, 40, 40, 200};
+  const int values[] = {140, 102, 103, 100, 57, 71, 106, 40, 40, 0};
+  for (auto [grid, design] :
+       {std::pair{window->SGListeMP3(), list}, {window->SGnouveau(), values}}) {
+    SCOPED_TRACE(grid->objectName().toStdString());
+    int natural = 0, drawn = 0;
+    for (int column = 0; column < 10; ++column) {
+      if (grid->isColumnHidden(column)) continue;
+      natural += design[column];
+      drawn += grid->columnWidth(column);
+    }
+    EXPECT_EQ(drawn, grid->viewport()->width());
+    const double stretch = double(drawn) / natural;
+    for (int column = 0; column < 10; ++column) {
+      if (!grid->isColumnHidden(column)) {
+        EXPECT_NEAR(grid->columnWidth(column), design[column] * stretch, 1.0) << column;
+      }
+    }
+    EXPECT_EQ(grid->rowHeight(0), 24);
   }
-  EXPECT_EQ(window->SGListeMP3()->rowHeight(0), 24);
-  EXPECT_EQ(window->SGnouveau()->rowHeight(0), 24);
 }
 
 TEST_F(StartTest, ControlsStandWhereTheLayoutPutsThem) {
-  // The window starts wider than its laid-out size, as wide as its columns need.
-  const int width = window->centralWidget()->width();
+  // The window starts wider than its laid-out size, as wide as its columns need; smaller, its
+  // client area would scroll.
+  const int width = ClientArea()->width();
   EXPECT_GE(width, 707);
-  EXPECT_EQ(window->minimumWidth(), 707);
+  EXPECT_EQ(ClientArea()->minimumSize(), QSize(707, 365));
+  EXPECT_LT(window->minimumSizeHint().width(), 707);
   struct Place {
     const char* name;
     QRect rect;
@@ -110,7 +131,7 @@ TEST_F(StartTest, ControlsStandWhereTheLayoutPutsThem) {
       EXPECT_EQ(button->text(), place.caption);
     }
   }
-  EXPECT_EQ(window->centralWidget()->size(), QSize(width, 365));
+  EXPECT_EQ(ClientArea()->size(), QSize(width, 365));
 }
 
 TEST_F(StartTest, LabelsShowTheirTextsUnclipped) {
@@ -137,7 +158,7 @@ TEST_F(StartTest, LabelsShowTheirTextsUnclipped) {
     EXPECT_EQ(widget->pos(), label.at);
     EXPECT_GE(widget->width(), widget->fontMetrics().horizontalAdvance(label.text));
     EXPECT_GE(widget->height(), widget->fontMetrics().height());
-    EXPECT_TRUE(window->centralWidget()->rect().contains(widget->geometry()));
+    EXPECT_TRUE(ClientArea()->rect().contains(widget->geometry()));
   }
 }
 
@@ -227,7 +248,7 @@ TEST_F(StartTest, FocusStartsOnTheArtistButtonAndTabFollowsTheLayoutOrder) {
 }
 
 TEST_F(StartTest, GridsStretchWithTheWindowAndButtonsFollowItsBottom) {
-  const int width = window->centralWidget()->width();
+  const int width = ClientArea()->width();
   const QRect ecrit = Button("B_ecrit")->geometry();
   window->resize(window->width() + 120, window->height() + 40);
   QApplication::processEvents();

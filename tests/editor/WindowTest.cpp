@@ -184,7 +184,8 @@ DialogAnswers::Answer ReadSummary(SummarySeen& seen) {
 }
 
 WindowTest::WindowTest() {
-  // Remembered patterns and choices start afresh in every test, before the window reads them.
+  // Remembered patterns, choices and column widths start afresh in every test, before the window
+  // reads them.
   QSettings(QStringLiteral("MerlivaID3"), QStringLiteral("MerlivaID3")).clear();
   window = std::make_unique<TF_princ>();
   window->show();

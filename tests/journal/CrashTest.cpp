@@ -85,6 +85,16 @@ class CrashTest : public ::testing::Test {
     return history.empty() ? CommandSummary::State::kReverted : history[0].state;
   }
 
+  // After recovery each file is as before or as meant, as the journal says the command ended.
+  void ExpectRecoveredAsSaid(const std::vector<std::string>& before,
+                             const std::vector<std::string>& after) {
+    OpenJournal()->RecoverAbandoned(mpeg::platform::Files());
+    const CommandSummary::State said = Said();
+    ASSERT_NE(said, CommandSummary::State::kRunning);
+    EXPECT_EQ(Contents(), said == CommandSummary::State::kFinished ? after : before)
+        << "the journal says " << static_cast<int>(said);
+  }
+
   void MakeFiles() {
     state = std::make_unique<testsupport::TempDir>();
     paths.clear();
@@ -133,11 +143,7 @@ TEST_F(CrashTest, SetAtEveryStep) {
   AtEveryStep([this] { MakeFiles(); }, [this] { SetTitles(); },
               [&](const std::string& when) {
                 SCOPED_TRACE(when);
-                OpenJournal()->RecoverAbandoned(mpeg::platform::Files());
-                const CommandSummary::State said = Said();
-                ASSERT_NE(said, CommandSummary::State::kRunning);
-                EXPECT_EQ(Contents(), said == CommandSummary::State::kFinished ? after : before)
-                    << "the journal says " << static_cast<int>(said);
+                ExpectRecoveredAsSaid(before, after);
               });
 }
 
@@ -176,11 +182,7 @@ TEST_F(CrashTest, RepairAtEveryStep) {
 
   AtEveryStep(makeDamaged, repair, [&](const std::string& when) {
     SCOPED_TRACE(when);
-    OpenJournal()->RecoverAbandoned(mpeg::platform::Files());
-    const CommandSummary::State said = Said();
-    ASSERT_NE(said, CommandSummary::State::kRunning);
-    EXPECT_EQ(Contents(), said == CommandSummary::State::kFinished ? after : before)
-        << "the journal says " << static_cast<int>(said);
+    ExpectRecoveredAsSaid(before, after);
   });
 }
 

@@ -10,6 +10,7 @@
 #include "ModalSeam.h"
 #include "Reasons.h"
 #include "WindowText.h"
+#include "commands/StickRecovery.h"
 #include "commands/TagGrid.h"
 #include "journal/Installation.h"
 #include "journal/UndoOffer.h"
@@ -91,13 +92,35 @@ void ReportLateFailures(std::function<void(const std::string& path, int error)> 
   installed->OnFailure(std::move(tell));
 }
 
+QString StickRecoveryReport(const std::vector<cmds::StickRecoveryStep>& steps) {
+  using Kind = cmds::StickRecoveryStep::Kind;
+  QString text;
+  for (const cmds::StickRecoveryStep& step : steps) {
+    text += ShownName(step.path) + QStringLiteral(" : ");
+    switch (step.kind) {
+      case Kind::kCopyRemoved:
+        text += QStringLiteral("copie laissée inachevée par une copie interrompue ; supprimée\n");
+        break;
+      case Kind::kOrderFinished:
+        text += QStringLiteral("la mise en ordre interrompue a été terminée\n");
+        break;
+      case Kind::kOrderUnfinished:
+        text += QStringLiteral("la mise en ordre interrompue n'a pas pu être terminée (") +
+                FromUtf8(step.reason) + QStringLiteral(")\n");
+        break;
+    }
+  }
+  return text;
+}
+
 void RecoverFromJournal(QWidget* parent) {
   journal::Installation* installed = journal::Installed();
   if (installed == nullptr || installed->Get() == nullptr) return;
   try {
-    const std::string report =
-        journal::RecoveryReport(installed->Get()->RecoverAbandoned(installed->Inner()));
-    if (!report.empty()) Tell(parent, QMessageBox::Information, FromUtf8(report));
+    QString report =
+        FromUtf8(journal::RecoveryReport(installed->Get()->RecoverAbandoned(installed->Inner())));
+    report += StickRecoveryReport(cmds::RecoverStickWork(*installed));
+    if (!report.isEmpty()) Tell(parent, QMessageBox::Information, report);
   } catch (const journal::StoreError& error) {
     Tell(parent, QMessageBox::Critical, QString::fromLocal8Bit(error.what()));
   }

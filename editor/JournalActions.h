@@ -3,6 +3,9 @@
 #include <QString>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "commands/StickRecovery.h"
 
 class QMenuBar;
 class QWidget;
@@ -26,5 +29,9 @@ void UndoFromJournal(QWidget* parent, const cmds::TagGrid& list,
 // to the summary of the command that made it.
 void ReportLateFailures(std::function<void(const std::string& path, int error)> tell);
 
-// At start: one message for the files put back after an interrupted command, if any.
+// The stick work an interrupted command left and the start finished, one line per file or folder.
+QString StickRecoveryReport(const std::vector<cmds::StickRecoveryStep>& steps);
+
+// At start: one message for the files put back after an interrupted command and the stick work
+// finished, if any.
 void RecoverFromJournal(QWidget* parent);

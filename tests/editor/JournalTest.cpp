@@ -1,10 +1,16 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QAction>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 
 #include "JournalActions.h"
 #include "WindowTest.h"
+#include "commands/CopyToStick.h"
 #include "journal/Installation.h"
+#include "journal/StickRecords.h"
 
 // The menu entries that undo the last write and the last renaming, from the journal the
 // program installs at start (here in a scratch folder).
@@ -91,6 +97,35 @@ TEST_F(JournalTest, UndoOfTheLastRenamingRevertsNamesAndTagsAndShowsTheOldPaths)
   const auto shown = answers.TakeSeen();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].text, QString::fromUtf8("Rien à annuler."));
+}
+
+// A copy to a stick killed halfway leaves a hidden half file: the window's start removes it, as
+// the command line's does, and says so in French.
+TEST_F(JournalTest, TheStartRemovesACopyAKilledCopyLeftAndSaysSo) {
+  testsupport::TempDir stick;
+  const std::string stem = stick.File(std::string(cmds::kTemporaryCopyPrefix) + "1-7-");
+  const std::string half = stem + "1";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    auto* copies = new journal::TemporaryCopies(state.Path());  // never closed: killed
+    ::_exit(copies->Add(stem) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  testsupport::WriteFile(half, "half a copy");
+  const std::string song = stick.File("song.mp3");
+  testsupport::WriteFile(song, "a finished copy");
+
+  answers.Push(Press(QMessageBox::Ok));
+  RecoverFromJournal(window.get());
+  const auto shown = answers.TakeSeen();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, QString::fromStdString(half) +
+                               QString::fromUtf8(" : copie laissée inachevée par une copie "
+                                                 "interrompue ; supprimée\n"));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(half)));
+  EXPECT_EQ(ReadFile(song), "a finished copy");
 }
 
 }  // namespace

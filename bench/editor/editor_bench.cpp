@@ -159,11 +159,12 @@ void BM_LoadThroughWindowId3v2(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadThroughWindowId3v2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
 
-// The largest list the window is meant for; run alone to read the resident size.
+// A quarter, half and all of the largest list the window is meant for; run each size alone
+// (--benchmark_filter=BM_FullList/16383/) to read its resident size: it should grow in step.
 void BM_FullList(benchmark::State& state) {
   const Corpus& corpus = Files();
   QStringList names;
-  for (int i = 0; i < kMostRows; ++i) names << corpus.Names()[i % kFiles];
+  for (int i = 0; i < state.range(0); ++i) names << corpus.Names()[i % kFiles];
   for (auto _ : state) {
     TF_princ form;
     form.show();
@@ -171,7 +172,13 @@ void BM_FullList(benchmark::State& state) {
     state.counters["rss_MB"] = ResidentMegabytes();
   }
 }
-BENCHMARK(BM_FullList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_FullList)
+    ->Arg(kMostRows / 4)
+    ->Arg(kMostRows / 2)
+    ->Arg(kMostRows)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 // Sorting the largest list by each column in turn, as a click on its title does. The rows hold
 // varied texts (numbers, accents, letter case) so that the collation has work to do.

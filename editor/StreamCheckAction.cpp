@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <functional>
 #include <vector>
 
 #include "CellGrid.h"
@@ -92,6 +93,133 @@ void CheckRow(TF_princ& window, int row) {
   }
 }
 
+// Walks the list's `rows` in turn, each shown on the progress line, until `each` has had them
+// all (true) or "Arrêter" is pressed (false).
+bool WalkRows(TF_princ& window, const std::vector<int>& rows,
+              const std::function<void(int row)>& each) {
+  TListTagGrid grid(window);
+  const TRowSubset subset(grid, rows);
+  const cmds::Progress progress = window.MakeProgress(&subset);
+  const int total = subset.FileRowCount();
+  for (int step = 1; step <= total; ++step) {
+    progress.Step(step, total);
+    if (progress.Stopped()) return false;
+    each(subset.Original(step));
+  }
+  return true;
+}
+
+// "Arrêter" leaves the rest unchecked.
+void CheckRows(TF_princ& window, const std::vector<int>& rows) {
+  WalkRows(window, rows, [&window](int row) { CheckRow(window, row); });
+}
+
+// What repairing the `damaged` rows would do, in `preview`, and the rows to repair; false when
+// "Arrêter" was pressed before every row was read.
+bool PreviewRepairs(TF_princ& window, const std::vector<int>& damaged, QStringList& preview,
+                    std::vector<int>& planned) {
+  TListTagGrid grid(window);
+  return WalkRows(window, damaged, [&](int row) {
+    Reader reader(false);
+    const std::string path = grid.Cell(row, cmds::kPathColumn);
+    try {
+      if (!reader.Load(path)) return;
+      const mpeg::FileRepair repair = mpeg::PlanFileRepair(reader.audio);
+      if (repair.plan.Empty()) return;
+      preview << FileName(path);
+      for (const QString& line : FrenchPlan(repair.plan, repair.check.vbr)) {
+        preview << QStringLiteral("    ") + line;
+      }
+      planned.push_back(row);
+    } catch (const mpeg::detail::ReadFailure&) {
+      // Said by the repair itself, which reads it again.
+      planned.push_back(row);
+    }
+  });
+}
+
+// Repairs the `planned` rows' files as one command of the journal; what it could not do joins
+// `failures`. Gives the rows it reached before "Arrêter".
+std::vector<int> RepairRows(TF_princ& window, const std::vector<int>& planned,
+                            TFailureList& failures) {
+  TListTagGrid grid(window);
+  std::vector<int> reached;
+  const journal::CommandScope command("Réparation des fichiers");
+  WalkRows(window, planned, [&](int row) {
+    reached.push_back(row);
+    Reader reader(true);
+    const std::string path = grid.Cell(row, cmds::kPathColumn);
+    const QString name = FileName(path);
+    try {
+      if (!reader.Load(path)) {
+        failures.Add(path, -1, name + QStringLiteral(" : aucun flux MPEG audio n'a pu être lu"));
+        return;
+      }
+      const mpeg::FileRepair repair = mpeg::PlanFileRepair(reader.audio);
+      mpeg::RepairOpenFile(reader.audio, repair.plan);
+      for (const mpeg::StreamProblem& problem : repair.plan.left) {
+        failures.Add(path, -2,
+                     name + QStringLiteral(" : non réparable : ") +
+                         FrenchProblem(problem, repair.check.vbr));
+      }
+    } catch (const mpeg::detail::ReadFailure& failure) {
+      failures.Add(path, failure.error,
+                   name + QStringLiteral(" : ") + SystemMessage(failure.error));
+    } catch (const mpeg::EInOutError& failure) {
+      failures.Add(path, failure.ErrorCode(),
+                   name + QStringLiteral(" : ") + SystemMessage(failure.ErrorCode()));
+    }
+  });
+  return reached;
+}
+
+void RepairDamagedRows(TF_princ& window) {
+  TGridModel& model = *window.SGListeMP3()->Model();
+  TListTagGrid grid(window);
+  std::vector<int> damaged;
+  bool checked = false;
+  for (const int row : FileRows(window)) {
+    checked = checked || model.StreamState(row - 1) != Stream::kUnchecked;
+    if (model.StreamState(row - 1) == Stream::kDamaged) damaged.push_back(row);
+  }
+  if (!checked) {
+    Tell(&window, QMessageBox::Information,
+         QStringLiteral("Vérifiez d'abord les fichiers (Fichier, Vérifier les fichiers)."));
+    return;
+  }
+
+  // The preview: what each file would lose or get, as its file holds it now.
+  QStringList preview;
+  std::vector<int> planned;
+  if (!PreviewRepairs(window, damaged, preview, planned)) return;
+  if (planned.empty()) {
+    Tell(&window, QMessageBox::Information, QStringLiteral("Aucun fichier à réparer."));
+    return;
+  }
+  const QString question =
+      planned.size() == 1
+          ? QStringLiteral("Réparer 1 fichier ? Annuler la dernière écriture le remet en l'état.")
+          : QStringLiteral(
+                "Réparer %1 fichiers ? Annuler la dernière écriture les remet en l'état.")
+                .arg(planned.size());
+  if (modal::Message(&window, QMessageBox::Question, QApplication::applicationName(), question,
+                     QMessageBox::Yes | QMessageBox::No, preview.join(u'\n')) != QMessageBox::Yes) {
+    return;
+  }
+
+  TFailureList failures;
+  const std::vector<int> repaired = RepairRows(window, planned, failures);
+  // Their files changed: their rows are read again, and checked unless "Arrêter" was pressed.
+  for (const int row : repaired) {
+    window.AddFileToList(FileName(grid.Cell(row, cmds::kPathColumn)), row + 1);
+  }
+  CheckRows(window, repaired);
+  if (!failures.IsEmpty()) {
+    TFailureSummary summary(&window, RepairFailuresHeading(failures.FileCount()), failures.Lines());
+    modal::Exec(summary);
+  }
+}
+
 }  // namespace
 
 QString FrenchProblem(const mpeg::StreamProblem& p, const mpeg::VbrHeader& vbr) {
@@ -163,93 +291,9 @@ void AddStreamCheckActions(TF_princ& window) {
 }
 
 void CheckListedFiles(TF_princ& window) {
-  for (const int row : FileRows(window)) CheckRow(window, row);
+  window.RunLongWork([&window] { CheckRows(window, FileRows(window)); });
 }
 
 void RepairCheckedFiles(TF_princ& window) {
-  TGridModel& model = *window.SGListeMP3()->Model();
-  TListTagGrid grid(window);
-  std::vector<int> damaged;
-  bool checked = false;
-  for (const int row : FileRows(window)) {
-    checked = checked || model.StreamState(row - 1) != Stream::kUnchecked;
-    if (model.StreamState(row - 1) == Stream::kDamaged) damaged.push_back(row);
-  }
-  if (!checked) {
-    Tell(&window, QMessageBox::Information,
-         QStringLiteral("Vérifiez d'abord les fichiers (Fichier, Vérifier les fichiers)."));
-    return;
-  }
-
-  // The preview: what each file would lose or get, as its file holds it now.
-  QStringList preview;
-  std::vector<int> planned;
-  for (const int row : damaged) {
-    Reader reader(false);
-    const std::string path = grid.Cell(row, cmds::kPathColumn);
-    try {
-      if (!reader.Load(path)) continue;
-      const mpeg::FileRepair repair = mpeg::PlanFileRepair(reader.audio);
-      if (repair.plan.Empty()) continue;
-      preview << FileName(path);
-      for (const QString& line : FrenchPlan(repair.plan, repair.check.vbr)) {
-        preview << QStringLiteral("    ") + line;
-      }
-      planned.push_back(row);
-    } catch (const mpeg::detail::ReadFailure&) {
-      // Said by the repair itself, which reads it again.
-      planned.push_back(row);
-    }
-  }
-  if (planned.empty()) {
-    Tell(&window, QMessageBox::Information, QStringLiteral("Aucun fichier à réparer."));
-    return;
-  }
-  const QString question =
-      planned.size() == 1
-          ? QStringLiteral("Réparer 1 fichier ? Annuler la dernière écriture le remet en l'état.")
-          : QStringLiteral(
-                "Réparer %1 fichiers ? Annuler la dernière écriture les remet en l'état.")
-                .arg(planned.size());
-  if (modal::Message(&window, QMessageBox::Question, QApplication::applicationName(), question,
-                     QMessageBox::Yes | QMessageBox::No, preview.join(u'\n')) != QMessageBox::Yes) {
-    return;
-  }
-
-  TFailureList failures;
-  {
-    const journal::CommandScope command("Réparation des fichiers");
-    for (const int row : planned) {
-      Reader reader(true);
-      const std::string path = grid.Cell(row, cmds::kPathColumn);
-      const QString name = FileName(path);
-      try {
-        if (!reader.Load(path)) {
-          failures.Add(path, -1, name + QStringLiteral(" : aucun flux MPEG audio n'a pu être lu"));
-          continue;
-        }
-        const mpeg::FileRepair repair = mpeg::PlanFileRepair(reader.audio);
-        mpeg::RepairOpenFile(reader.audio, repair.plan);
-        for (const mpeg::StreamProblem& problem : repair.plan.left) {
-          failures.Add(path, -2,
-                       name + QStringLiteral(" : non réparable : ") +
-                           FrenchProblem(problem, repair.check.vbr));
-        }
-      } catch (const mpeg::detail::ReadFailure& failure) {
-        failures.Add(path, failure.error,
-                     name + QStringLiteral(" : ") + SystemMessage(failure.error));
-      } catch (const mpeg::EInOutError& failure) {
-        failures.Add(path, failure.ErrorCode(),
-                     name + QStringLiteral(" : ") + SystemMessage(failure.ErrorCode()));
-      }
-    }
-  }
-  for (const int row : planned) {
-    window.AddFileToList(FileName(grid.Cell(row, cmds::kPathColumn)), row + 1);
-    CheckRow(window, row);
-  }
-  if (!failures.IsEmpty()) {
-    TFailureSummary summary(&window, RepairFailuresHeading(failures.FileCount()), failures.Lines());
-    modal::Exec(summary);
-  }
+  window.RunLongWork([&window] { RepairDamagedRows(window); });
 }

@@ -67,6 +67,11 @@ class TF_princ : public QMainWindow {
   // True while a load or a command runs (or shows a dialog).
   bool Busy() const { return busy_; }
   bool HasSharedAudio() const { return SharedAudio != nullptr; }
+  // Runs `body` as long work: the window busy, its progress line and "Arrêter" shown as `body`
+  // walks rows with a progress from MakeProgress. Nothing while other work runs.
+  void RunLongWork(const std::function<void()>& body);
+  // Shows each row walked; with `rows`, the walk's row r is the list's rows->Original(r).
+  cmds::Progress MakeProgress(const TRowSubset* rows = nullptr);
 
   // Rows whose cells differ from what their files held when last read or written; rows passed
   // over at load, which nothing writes, do not count.
@@ -145,8 +150,6 @@ class TF_princ : public QMainWindow {
   std::uint16_t OpenErrorBox(const std::string& text);
   QString LastFolder() const;
   void RememberFolder(const QString& folder);
-  // Shows each row walked; with `rows`, the walk's row r is the list's rows->Original(r).
-  cmds::Progress MakeProgress(const TRowSubset* rows = nullptr);
   void ShowProgress(int row, int total, const QString& name);
   void Pump();
   // Before the list's changes are dropped: asks "Enregistrer les modifications ?" when there are

@@ -78,6 +78,12 @@ void TF_princ::ReportError(const std::exception& error) {
   modal::Message(this, QMessageBox::Critical, WindowTitle(), message, QMessageBox::Ok);
 }
 
+void TF_princ::RunLongWork(const std::function<void()>& body) {
+  if (!CanStart()) return;
+  Work work(*this);
+  body();
+}
+
 cmds::Progress TF_princ::MakeProgress(const TRowSubset* rows) {
   cmds::Progress progress;
   // The progress line counts the rows walked; progressListRow_ names the list's row.

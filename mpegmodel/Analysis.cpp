@@ -142,6 +142,10 @@ class AnalysisRun {
   void FramesDuration(std::uint32_t frames, std::int64_t bytes);
   void StoreFileFacts();
   void Refill();
+  bool CanRefillQuickly() const;
+  void ClearForNextCandidate();
+  bool FollowerPlainlyMissing(const BlockReader& reader, std::int64_t frame,
+                              const Candidate& candidate) const;
 
   TMPEGAudio& audio_;
   TAudioData& data_;
@@ -323,7 +327,18 @@ bool AnalysisRun::ScanForCandidate(BlockReader& reader, std::int64_t& position,
     // Decoding a window without sync bits only clears the stream fields, so once they are
     // clear such windows need no decoding; a rejected header with sync bits sets some of them.
     if (HasFrameSync(window)) {
-      if (PeekFrameHeader(window, data_, candidate.frameLength, candidate.errorProt)) return true;
+      if (PeekFrameHeader(window, data_, candidate.frameLength, candidate.errorProt)) {
+        if (!FollowerPlainlyMissing(reader, position - 4, candidate)) return true;
+        // Rejected here as Search would reject it, without leaving the loop: false syncs
+        // every few bytes make this the whole cost of a long search.
+        audio_.firstFramePos_ = position - 4;
+        ClearForNextCandidate();
+        cleared = true;
+        window = window << 8 | reader.ByteAt(position);
+        ++position;
+        nextPump = (position / kPumpInterval + 1) * kPumpInterval;
+        continue;
+      }
       DecodeFrameHeader(window, data_);
       cleared = false;
     } else if (!cleared) {
@@ -345,6 +360,23 @@ bool AnalysisRun::ScanForCandidate(BlockReader& reader, std::int64_t& position,
       cleared = false;  // a handler may have touched the record
     }
   }
+}
+
+// Whether the candidate at `frame` would be rejected for its follower, and the rejection left
+// the record as a quick refill does: the follower's bytes are in memory and hold no header, the
+// record is unchanged since the last full refill, and the search would go on after it.
+bool AnalysisRun::FollowerPlainlyMissing(const BlockReader& reader, std::int64_t frame,
+                                         const Candidate& candidate) const {
+  const std::int64_t followerAt = frame + candidate.frameLength;
+  if (followerAt < reader.Start() || followerAt + 4 > reader.End()) return false;
+  if (!CanRefillQuickly()) return false;
+  const std::int64_t limit = audio_.ScanLimit;
+  if (limit > 0 && frame + 1 > limit) return false;
+  const std::uint32_t follower = BigEndian32(reader.Data() + (followerAt - reader.Start()));
+  if (!HasFrameSync(follower)) return true;
+  std::uint16_t length = 0;
+  bool errorProt = false;
+  return !PeekFrameHeader(follower, data_, length, errorProt);
 }
 
 void AnalysisRun::ReadVbrHeader(BlockReader& reader, std::int64_t frame) {
@@ -463,12 +495,20 @@ void AnalysisRun::StoreFileFacts() {
       std::min<std::int64_t>(size_, std::numeric_limits<std::int32_t>::max()));
 }
 
+bool AnalysisRun::CanRefillQuickly() const {
+  return refilled_ && refilledAt_ == audio_.changeCount_ && audio_.TextTemplate.empty();
+}
+
+// Same result as the full refill, without touching the texts.
+void AnalysisRun::ClearForNextCandidate() {
+  ClearStreamFields(data_);
+  data_.Duration = 0;
+}
+
 // After a rejected candidate the record goes back to the no-tag state with the file facts.
 void AnalysisRun::Refill() {
-  if (refilled_ && refilledAt_ == audio_.changeCount_ && audio_.TextTemplate.empty()) {
-    // Same result as the full refill, without touching the texts.
-    ClearStreamFields(data_);
-    data_.Duration = 0;
+  if (CanRefillQuickly()) {
+    ClearForNextCandidate();
     return;
   }
   audio_.ResetData();

@@ -1,4 +1,6 @@
 #include <QAction>
+#include <QPushButton>
+#include <QTimer>
 
 #include "WindowTest.h"
 #include "journal/Installation.h"
@@ -107,6 +109,51 @@ TEST_F(StreamCheckTest, WhatCannotBeMendedGoesToTheOneSummary) {
                         QString::fromUtf8(" : non réparable : CRC faux dans la trame à 1440")});
   EXPECT_EQ(ReadFile(crc), Fixture("stream-crc-bad.mp3"));
   EXPECT_EQ(State(1), TGridModel::Row::Stream::kDamaged);
+}
+
+// Pressed once the first row shows its state: "Arrêter" stops before the next file.
+class StopAfterFirstState {
+ public:
+  StopAfterFirstState(const TF_princ& window, QPushButton* stop)
+      : interval_(TF_princ::PumpInterval()) {
+    TF_princ::SetPumpInterval(0);
+    QObject::connect(&watch_, &QTimer::timeout, [this, &window, stop] {
+      if (window.SGListeMP3()->Model()->StreamState(0) == TGridModel::Row::Stream::kUnchecked) {
+        return;
+      }
+      shown_ = shown_ || stop->isVisible();
+      stop->click();
+      watch_.stop();
+    });
+    watch_.start(0);
+  }
+  ~StopAfterFirstState() { TF_princ::SetPumpInterval(interval_); }
+  bool StopWasShown() const { return shown_; }
+
+ private:
+  qint64 interval_;
+  QTimer watch_;
+  bool shown_ = false;
+};
+
+TEST_F(StreamCheckTest, ArreterLeavesTheRestUnchecked) {
+  for (const char* name : {"stream-junk.mp3", "stream-sound-tags.mp3", "stream-junk.mp3"}) {
+    CopyFixture(name);
+  }
+  window->show();
+  {
+    StopAfterFirstState stop(*window, Button("B_arreter"));
+    Trigger("Verifier1");
+    EXPECT_TRUE(stop.StopWasShown()) << "the progress line and Arrêter show during the check";
+  }
+  EXPECT_EQ(State(1), TGridModel::Row::Stream::kDamaged);
+  EXPECT_EQ(State(2), TGridModel::Row::Stream::kUnchecked);
+  EXPECT_EQ(State(3), TGridModel::Row::Stream::kUnchecked);
+  EXPECT_FALSE(window->Busy());
+  EXPECT_FALSE(Button("B_arreter")->isVisible()) << "hidden once the check is over";
+
+  Trigger("Verifier1");
+  for (const int row : {1, 2, 3}) EXPECT_NE(State(row), TGridModel::Row::Stream::kUnchecked);
 }
 
 }  // namespace

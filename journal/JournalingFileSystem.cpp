@@ -282,8 +282,6 @@ void JournalingFileSystem::Flush() {
 }
 
 void JournalingFileSystem::FlushBatch() {
-  // The last batch's files are on the disk before its marks join this batch's records.
-  JoinSync();
   if (batch_.empty()) return;
   std::unordered_map<std::string, Pending> batch;
   batch.swap(batch_);
@@ -303,6 +301,9 @@ void JournalingFileSystem::FlushBatch() {
     for (const auto* entry : files) Fail(entry->first, kErrorNoJournal);
     return;
   }
+  // The last batch's sync went on while this batch was read, recorded and made durable; its
+  // files are said done once it is over, with the next records.
+  JoinSync();
   std::vector<Change> done;
   std::vector<Synced> synced;
   for (auto* entry : files) Apply(entry->first, entry->second, done, synced);

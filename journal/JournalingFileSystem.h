@@ -98,8 +98,8 @@ class JournalingFileSystem final : public mpeg::platform::FileSystem {
     std::vector<Change> changes;
   };
   // The sync of a batch's file systems, started once its files are written; the journal says
-  // they are done only once it is over (JoinSync). Meanwhile the command reads and records the
-  // next batch: the disk and the processor work at once.
+  // they are done only once it is over (JoinSync). Meanwhile the command reads, records and
+  // makes durable the next batch: the disk and the processor work at once.
   struct Syncing {
     std::vector<Synced> files;
     // Declared after the files: destroyed first, it waits for the sync before they close.

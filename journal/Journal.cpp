@@ -100,7 +100,6 @@ void Journal::Record(Change& change) {
     store_->Begin(true);
     batchOpen_ = true;
     commandInBatch_ = command_ == 0;
-    WriteDoneMarks();
   }
   if (command_ == 0) {
     // The lock first: from the moment the command is written, it is seen as running.
@@ -141,6 +140,8 @@ void Journal::Record(Change& change) {
 void Journal::MakeDurable() {
   if (!batchOpen_) return;
   try {
+    // The marks of files synced while the batch was gathered go with it.
+    WriteDoneMarks();
     store_->Commit();
   } catch (const StoreError&) {
     // Nothing of the batch stays: the next change starts afresh, with the command's row again

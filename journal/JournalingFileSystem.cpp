@@ -163,7 +163,7 @@ class JournaledFile final : public File {
 }  // namespace
 
 JournalingFileSystem::~JournalingFileSystem() {
-  // Changes of a command that never ended are not made: it was cut short.
+  // Changes of a command that never ended are not made, nor said done: it was cut short.
   if (journal_ != nullptr) journal_->DropBatch();
 }
 
@@ -200,7 +200,7 @@ std::unique_ptr<File> JournalingFileSystem::Open(const std::string& path, bool w
     return nullptr;
   }
   // A full batch is made before the next file is opened, when no file of it is open.
-  if (batchChanges_ >= kBatchSize || heldFiles_ >= kHeldFiles) Flush();
+  if (batchChanges_ >= kBatchSize || heldFiles_ >= kHeldFiles) FlushBatch();
   if (!writable) {
     auto file = inner_.Open(path, false, error);
     if (!file || PendingFor(path) == nullptr) return file;
@@ -213,15 +213,17 @@ std::unique_ptr<File> JournalingFileSystem::Open(const std::string& path, bool w
     // will leave it, so its held file waits for its write without its lock, and so do all the
     // batch's files, now and until it is made: this open may wait, and the batch's write then
     // takes their locks one at a time. Nobody waits while holding a lock.
+    JoinSync();
     for (auto& entry : batch_) {
       if (entry.second.file != nullptr) entry.second.file->ReleaseLock();
     }
     batchUnlocked_ = true;
     file = inner_.Open(path, true, error);
-  } else if (heldFiles_ > 0) {
-    // The files the batch holds keep their locks until it is made. Where this file's lock is
-    // taken (by one of them under another name, or by another process, which may be waiting
-    // for one of them), the batch is made first: nobody waits while holding a lock.
+  } else if (heldFiles_ > 0 || !syncing_.files.empty()) {
+    // The files the batch holds keep their locks until it is made, and those of the last
+    // batch until they are synced. Where this file's lock is taken (by one of them under
+    // another name, or by another process, which may be waiting for one of them), both are
+    // made first: nobody waits while holding a lock.
     file = inner_.OpenWriterWithoutWaiting(path, error);
     if (file == nullptr && error == EWOULDBLOCK) {
       Flush();
@@ -275,6 +277,11 @@ void JournalingFileSystem::Hold(const std::string& path, std::unique_ptr<File> f
 }
 
 void JournalingFileSystem::Flush() {
+  FlushBatch();
+  JoinSync();
+}
+
+void JournalingFileSystem::FlushBatch() {
   if (batch_.empty()) return;
   std::unordered_map<std::string, Pending> batch;
   batch.swap(batch_);
@@ -294,28 +301,53 @@ void JournalingFileSystem::Flush() {
     for (const auto* entry : files) Fail(entry->first, kErrorNoJournal);
     return;
   }
+  // The last batch's sync went on while this batch was read, recorded and made durable; its
+  // files are said done once it is over, with the next records.
+  JoinSync();
   std::vector<Change> done;
   std::vector<Synced> synced;
   for (auto* entry : files) Apply(entry->first, entry->second, done, synced);
-  // The files are on the disk before the journal may say they are done.
-  if (syncMode_ == SyncMode::kPerFileSystem) {
-    std::unordered_map<std::uint64_t, bool> fileSystems;  // device -> synced
-    for (Synced& file : synced) {
+  journal_->Done(std::move(done));
+  if (!synced.empty()) StartSync(std::move(synced));
+}
+
+void JournalingFileSystem::StartSync(std::vector<Synced> files) {
+  std::unordered_map<std::uint64_t, mpeg::platform::File*> fileSystems;  // device -> one file
+  bool anyThread = true;
+  for (const Synced& file : files) {
+    fileSystems.emplace(file.device, file.file.get());
+    anyThread = anyThread && file.file->SyncsOnAnyThread();
+  }
+  auto sync = [fileSystems] {
+    std::unordered_map<std::uint64_t, int> errors;
+    for (const auto& [device, file] : fileSystems) {
       errno = 0;
-      auto it = fileSystems.find(file.device);
-      if (it == fileSystems.end()) {
-        it = fileSystems.emplace(file.device, file.file->SyncFileSystem()).first;
-      }
-      const bool ok = it->second && file.file->Close();
-      if (!ok) {
-        const int error = errno != 0 ? errno : EIO;
-        file.file.reset();
-        RevertChanges(file.changes, inner_, RevertMode::kRecover);
-        Fail(file.path, error);
-        continue;
-      }
-      for (Change& change : file.changes) done.push_back(std::move(change));
+      errors[device] = file->SyncFileSystem() ? 0 : (errno != 0 ? errno : EIO);
     }
+    return errors;
+  };
+  syncing_.files = std::move(files);
+  syncing_.errors = std::async(anyThread ? std::launch::async : std::launch::deferred, sync);
+}
+
+void JournalingFileSystem::JoinSync() {
+  if (!syncing_.errors.valid()) return;
+  const std::unordered_map<std::uint64_t, int> errors = syncing_.errors.get();
+  std::vector<Synced> files = std::move(syncing_.files);
+  syncing_.files.clear();
+  // The files are on the disk before the journal may say they are done.
+  std::vector<Change> done;
+  for (Synced& file : files) {
+    errno = 0;
+    int error = errors.at(file.device);
+    if (error == 0 && !file.file->Close()) error = errno != 0 ? errno : EIO;
+    if (error != 0) {
+      file.file.reset();
+      RevertChanges(file.changes, inner_, RevertMode::kRecover);
+      Fail(file.path, error);
+      continue;
+    }
+    for (Change& change : file.changes) done.push_back(std::move(change));
   }
   journal_->Done(std::move(done));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -54,7 +55,7 @@ class JournalingFileSystem final : public mpeg::platform::FileSystem {
   // Each changed file then keeps the modification time it had before the batch.
   void KeepModificationTimes(bool keep) { keepTimes_ = keep; }
 
-  // Makes the changes gathered so far.
+  // Makes the changes gathered so far, their files synced and the failures told.
   void Flush();
 
   // Whether the last command could not be recorded as finished (see Journal::FinishCommand):
@@ -96,6 +97,18 @@ class JournalingFileSystem final : public mpeg::platform::FileSystem {
     std::unique_ptr<mpeg::platform::File> file;
     std::vector<Change> changes;
   };
+  // The sync of a batch's file systems, started once its files are written; the journal says
+  // they are done only once it is over (JoinSync). Meanwhile the command reads, records and
+  // makes durable the next batch: the disk and the processor work at once.
+  struct Syncing {
+    std::vector<Synced> files;
+    // Declared after the files: destroyed first, it waits for the sync before they close.
+    std::future<std::unordered_map<std::uint64_t, int>> errors;  // device -> errno, 0: synced
+  };
+  void StartSync(std::vector<Synced> files);
+  void JoinSync();
+  // Makes the batch, leaving its sync running.
+  void FlushBatch();
   static SyncMode SyncModeFromEnvironment();
   void Apply(const std::string& path, Pending& pending, std::vector<Change>& done,
              std::vector<Synced>& synced);
@@ -115,6 +128,7 @@ class JournalingFileSystem final : public mpeg::platform::FileSystem {
   bool keepTimes_ = false;
   SyncMode syncMode_;
   bool unfinished_ = false;
+  Syncing syncing_;
 };
 
 }  // namespace journal

@@ -57,6 +57,9 @@ class File {
   // Forces everything written on the file's whole file system to the disk: one call for many
   // files. Default: the file alone.
   virtual bool SyncFileSystem() { return Sync(); }
+  // Whether SyncFileSystem may run on another thread while this thread goes on with other
+  // files. Default: no (a file system in memory shares its state between its files).
+  virtual bool SyncsOnAnyThread() const { return false; }
   // Sets the modification time. Default: nothing to set.
   virtual bool SetModified(const FileTime& modified) {
     (void)modified;

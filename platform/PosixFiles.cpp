@@ -178,6 +178,7 @@ class PosixFile final : public File {
     return true;
   }
   bool SyncFileSystem() override { return ::syncfs(fd_) == 0; }
+  bool SyncsOnAnyThread() const override { return true; }
 
   bool Close() override {
     const int fd = fd_;

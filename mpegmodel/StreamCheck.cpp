@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "BigEndian.h"
 #include "BlockReader.h"
@@ -39,12 +40,13 @@ StreamCheck CheckStream(const TMPEGAudio& audio) {
   // them, a larger tag reads on. A stream of moderate size is read whole, once, and serves all.
   const bool whole = size - first <= kWholeRead;
   const std::int64_t tailFrom = whole ? first : std::max(first + 4, size - kTailBlock);
-  std::vector<std::uint8_t> held(
-      static_cast<std::size_t>(std::max<std::int64_t>(0, size - tailFrom)));
-  ReadExactly(file, size, tailFrom, held.data(), held.size());
+  const auto heldSize = static_cast<std::size_t>(std::max<std::int64_t>(0, size - tailFrom));
+  // Not zeroed first: every byte is read over at once.
+  const auto held = std::make_unique_for_overwrite<std::uint8_t[]>(heldSize);
+  ReadExactly(file, size, tailFrom, held.get(), heldSize);
   const ReadRange read = [&](std::int64_t position, std::uint8_t* out, std::size_t count) {
     if (position >= tailFrom && position + static_cast<std::int64_t>(count) <= size) {
-      std::memcpy(out, held.data() + (position - tailFrom), count);
+      std::memcpy(out, held.get() + (position - tailFrom), count);
       return true;
     }
     return ReadExactly(file, size, position, out, count);
@@ -58,7 +60,7 @@ StreamCheck CheckStream(const TMPEGAudio& audio) {
   read(first, head, count);
   check.vbr = ParseVbrHeader(head, count, first);
 
-  const StreamWalk walk = whole ? WalkStream(held.data(), first, audioEnd, true)
+  const StreamWalk walk = whole ? WalkStream(held.get(), first, audioEnd, true)
                                 : WalkStream(file, first, audioEnd, true);
   const bool hasHeader = check.vbr.kind != VbrHeader::Kind::kNone;
   check.audioFrames = walk.frames > (hasHeader ? 1 : 0) ? walk.frames - (hasHeader ? 1 : 0) : 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "BigEndian.h"
 #include "BlockReader.h"
@@ -12,6 +13,8 @@ namespace mpeg {
 namespace {
 
 constexpr std::int64_t kTailBlock = 8192;
+// Up to this many bytes of stream, the check reads them all at once and works in memory.
+constexpr std::int64_t kWholeRead = std::int64_t{8} << 20;
 
 bool ReadExactly(platform::File& file, std::int64_t size, std::int64_t position, std::uint8_t* out,
                  std::size_t count) {
@@ -34,14 +37,16 @@ StreamCheck CheckStream(const TMPEGAudio& audio) {
   const std::int64_t id3v2 = audio.Id3v2Length();
   check.firstFrame = first;
   // The tags at the end are found by a few small reads each: one read of the file's end serves
-  // them, a larger tag reads on.
-  const std::int64_t tailFrom = std::max(first + 4, size - kTailBlock);
-  std::vector<std::uint8_t> tail(
-      static_cast<std::size_t>(std::max<std::int64_t>(0, size - tailFrom)));
-  ReadExactly(file, size, tailFrom, tail.data(), tail.size());
+  // them, a larger tag reads on. A stream of moderate size is read whole, once, and serves all.
+  const bool whole = size - first <= kWholeRead;
+  const std::int64_t tailFrom = whole ? first : std::max(first + 4, size - kTailBlock);
+  const auto heldSize = static_cast<std::size_t>(std::max<std::int64_t>(0, size - tailFrom));
+  // Not zeroed first: every byte is read over at once.
+  const auto held = std::make_unique_for_overwrite<std::uint8_t[]>(heldSize);
+  ReadExactly(file, size, tailFrom, held.get(), heldSize);
   const ReadRange read = [&](std::int64_t position, std::uint8_t* out, std::size_t count) {
     if (position >= tailFrom && position + static_cast<std::int64_t>(count) <= size) {
-      std::memcpy(out, tail.data() + (position - tailFrom), count);
+      std::memcpy(out, held.get() + (position - tailFrom), count);
       return true;
     }
     return ReadExactly(file, size, position, out, count);
@@ -52,10 +57,11 @@ StreamCheck CheckStream(const TMPEGAudio& audio) {
   std::uint8_t head[kVbrHeaderReach];
   const auto count =
       static_cast<std::size_t>(std::min<std::int64_t>(kVbrHeaderReach, size - first));
-  ReadExactly(file, size, first, head, count);
+  read(first, head, count);
   check.vbr = ParseVbrHeader(head, count, first);
 
-  const StreamWalk walk = WalkStream(file, first, audioEnd, true);
+  const StreamWalk walk = whole ? WalkStream(held.get(), first, audioEnd, true)
+                                : WalkStream(file, first, audioEnd, true);
   const bool hasHeader = check.vbr.kind != VbrHeader::Kind::kNone;
   check.audioFrames = walk.frames > (hasHeader ? 1 : 0) ? walk.frames - (hasHeader ? 1 : 0) : 0;
   check.streamBytes = walk.frameBytes;

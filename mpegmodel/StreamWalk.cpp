@@ -36,18 +36,27 @@ class SequentialReader {
  public:
   // A small stream is read whole, into a block of its size.
   SequentialReader(platform::File& file, std::int64_t first, std::int64_t end)
-      : file_(file),
+      : file_(&file),
         end_(end),
         blockSize_(static_cast<std::size_t>(
             std::clamp<std::int64_t>(end - first, 4, static_cast<std::int64_t>(kWalkBlock)))),
-        block_(std::make_unique_for_overwrite<std::uint8_t[]>(blockSize_)) {}
+        owned_(std::make_unique_for_overwrite<std::uint8_t[]>(blockSize_)),
+        block_(owned_.get()) {}
+
+  // A stream already in memory: `bytes` holds every byte from `first` to `end`.
+  SequentialReader(const std::uint8_t* bytes, std::int64_t first, std::int64_t end)
+      : end_(end),
+        blockSize_(static_cast<std::size_t>(end - first)),
+        block_(bytes),
+        start_(first),
+        stop_(end) {}
 
   // `count` bytes at `position`, all before the end; nullptr when they run past it.
   const std::uint8_t* At(std::int64_t position, std::size_t count) {
     const auto length = static_cast<std::int64_t>(count);
     if (position < 0 || position + length > end_) return nullptr;
     if (position < start_ || position + length > stop_) Load(position);
-    return block_.get() + (position - start_);
+    return block_ + (position - start_);
   }
 
   bool WordAt(std::int64_t position, std::uint32_t& word) {
@@ -68,19 +77,22 @@ class SequentialReader {
   void Load(std::int64_t position) {
     const auto want =
         std::min<std::int64_t>(static_cast<std::int64_t>(blockSize_), end_ - position);
+    // Nothing to read from when the whole stream was handed in memory.
+    if (file_ == nullptr) throw detail::ReadFailure{EIO};
     start_ = stop_ = 0;
     errno = 0;
-    if (!file_.Seek(position) || file_.Read(block_.get(), want) != want) {
+    if (!file_->Seek(position) || file_->Read(owned_.get(), want) != want) {
       throw detail::ReadFailure{errno != 0 ? errno : EIO};
     }
     start_ = position;
     stop_ = position + want;
   }
 
-  platform::File& file_;
+  platform::File* file_ = nullptr;
   const std::int64_t end_;
   const std::size_t blockSize_;
-  std::unique_ptr<std::uint8_t[]> block_;
+  std::unique_ptr<std::uint8_t[]> owned_;
+  const std::uint8_t* block_;
   std::int64_t start_ = 0;
   std::int64_t stop_ = 0;
 };
@@ -287,9 +299,10 @@ std::vector<TagBlock> TrailingTags(const ReadRange& read, std::int64_t floor, st
   return blocks;
 }
 
-StreamWalk WalkStream(platform::File& file, std::int64_t first, std::int64_t end, bool checkCrc) {
+namespace {
+
+StreamWalk Walk(SequentialReader& reader, std::int64_t first, std::int64_t end, bool checkCrc) {
   StreamWalk walk;
-  SequentialReader reader(file, first, end);
   std::uint32_t firstHeader = 0;
   if (!reader.WordAt(first, firstHeader) || HeaderFrameLength(firstHeader) == 0) {
     if (first < end) walk.gaps.push_back({first, end - first});
@@ -325,6 +338,19 @@ StreamWalk WalkStream(platform::File& file, std::int64_t first, std::int64_t end
     position += length;
   }
   return walk;
+}
+
+}  // namespace
+
+StreamWalk WalkStream(platform::File& file, std::int64_t first, std::int64_t end, bool checkCrc) {
+  SequentialReader reader(file, first, end);
+  return Walk(reader, first, end, checkCrc);
+}
+
+StreamWalk WalkStream(const std::uint8_t* bytes, std::int64_t first, std::int64_t end,
+                      bool checkCrc) {
+  SequentialReader reader(bytes, first, end);
+  return Walk(reader, first, end, checkCrc);
 }
 
 }  // namespace mpeg

@@ -69,5 +69,8 @@ struct StreamWalk {
 // reads: no audio is decoded. With `checkCrc` the CRC of Layer I and III frames that carry one
 // is checked. A failed read throws detail::ReadFailure.
 StreamWalk WalkStream(platform::File& file, std::int64_t first, std::int64_t end, bool checkCrc);
+// The same walk over a stream already in memory: `bytes` holds every byte from `first` to `end`.
+StreamWalk WalkStream(const std::uint8_t* bytes, std::int64_t first, std::int64_t end,
+                      bool checkCrc);
 
 }  // namespace mpeg

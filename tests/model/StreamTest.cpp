@@ -2,7 +2,10 @@
 
 #include <cctype>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "ModelTestSupport.h"
@@ -114,6 +117,39 @@ TEST_P(Check, FindsEachProblemAtItsPlace) {
   const StreamCheck check = CheckStream(audio);
   EXPECT_EQ(check.problems, c.problems);
   EXPECT_EQ(check.tags, c.tags);
+}
+
+// A stream of moderate size is checked from memory, a larger one from the file: both walks
+// must find the same frames, gaps, cut frame and CRC failures.
+TEST_P(Check, WalksTheSameInMemoryAsFromTheFile) {
+  const CheckCase& c = GetParam();
+  TMPEGAudio audio = modeltest::QuietRecord();
+  audio.AssignFileName(FixturePath(c.file));
+  ASSERT_TRUE(audio.IsValid());
+  const std::int64_t first = audio.FirstFramePos();
+  const std::int64_t size = audio.FileSize();
+  std::ifstream in(FixturePath(c.file), std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_EQ(static_cast<std::int64_t>(bytes.size()), size);
+  int error = 0;
+  const auto file = platform::Files().Open(FixturePath(c.file), false, error);
+  ASSERT_TRUE(file);
+  const StreamWalk fromFile = WalkStream(*file, first, size, true);
+  const StreamWalk inMemory = WalkStream(bytes.data() + first, first, size, true);
+  const auto gaps = [](const StreamWalk& w) {
+    std::vector<std::pair<std::int64_t, std::int64_t>> out;
+    for (const StreamWalk::Gap& g : w.gaps) out.emplace_back(g.offset, g.length);
+    return out;
+  };
+  EXPECT_EQ(inMemory.frames, fromFile.frames);
+  EXPECT_EQ(inMemory.samples, fromFile.samples);
+  EXPECT_EQ(inMemory.frameBytes, fromFile.frameBytes);
+  EXPECT_EQ(inMemory.rateVaries, fromFile.rateVaries);
+  EXPECT_EQ(gaps(inMemory), gaps(fromFile));
+  EXPECT_EQ(inMemory.cutFrameAt, fromFile.cutFrameAt);
+  EXPECT_EQ(inMemory.cutFrameLength, fromFile.cutFrameLength);
+  EXPECT_EQ(inMemory.crcFailures, fromFile.crcFailures);
+  EXPECT_GT(fromFile.frames, 1u);
 }
 
 // clang-format off

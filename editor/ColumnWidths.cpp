@@ -22,7 +22,7 @@ QSettings Settings() {
 
 TColumnWidths::TColumnWidths(QTableView& grid, QString key, const std::vector<int>& designWidths,
                              double scale)
-    : QObject(&grid), grid_(grid), key_(std::move(key)), scale_(scale) {
+    : QObject(&grid), grid_(grid), viewport_(grid.viewport()), key_(std::move(key)), scale_(scale) {
   widths_.assign(designWidths.begin(), designWidths.end());
   const QVariantList remembered = Settings().value(key_).toList();
   if (remembered.size() == static_cast<qsizetype>(widths_.size())) {
@@ -81,7 +81,7 @@ void TColumnWidths::UserResized(int column, int width) {
 }
 
 bool TColumnWidths::eventFilter(QObject* watched, QEvent* event) {
-  if ((watched == grid_.viewport() || watched == &grid_) &&
+  if ((watched == viewport_ || watched == &grid_) &&
       (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
     Fill();
   }

@@ -30,6 +30,9 @@ class TColumnWidths : public QObject {
   void UserResized(int column, int width);
 
   QTableView& grid_;
+  // Kept apart: events reach the filter while the grid is being destroyed, when asking the
+  // grid for its viewport would call into a part of it already gone.
+  const QObject* const viewport_;
   QString key_;
   double scale_;
   std::vector<double> widths_;  // the design's pixels

@@ -4,6 +4,7 @@
 
 #include "mpegmodel/BlockReader.h"
 #include "mpegmodel/IoError.h"
+#include "mpegmodel/StreamCheck.h"
 
 namespace cli {
 
@@ -11,6 +12,8 @@ void ForEachStream(const std::vector<std::string>& files, AudioFile::Use use, Re
                    const std::function<void(const std::string& path, mpeg::TMPEGAudio&)>& work) {
   AudioFile file(use);
   file.Record().MeasureWholeStream = false;
+  // The analysis reads a small file whole and the walk goes on in the same bytes.
+  file.Record().HoldFileUpTo = mpeg::kStreamReadWhole;
   for (const std::string& path : files) {
     if (reporter.Stopped()) break;
     if (file.Load(path) != LoadResult::kOk) {

@@ -141,6 +141,7 @@ class AnalysisRun {
   void MeasureDuration(BlockReader& reader, std::int64_t frame, std::uint32_t first);
   void FramesDuration(std::uint32_t frames, std::int64_t bytes);
   void StoreFileFacts();
+  void ReadWhole(platform::File& file);
   void Refill();
   bool CanRefillQuickly() const;
   void ClearForNextCandidate();
@@ -179,6 +180,7 @@ std::int32_t AnalysisRun::Attempt() {
   audio_.id3v2Length_ = 0;
   audio_.lastFault_ = AnalysisFault::kNone;
   audio_.lastErrorNumber_ = 0;
+  audio_.heldSize_ = 0;
   if (!platform::Files().Exists(data_.FileName)) {
     data_.Title = "[not found: " + Utf8ToLatin1(platform::NamePart(source_)) + "]";
     return Fail(AnalysisFault::kMissing, ENOENT, -1);
@@ -211,7 +213,9 @@ std::int32_t AnalysisRun::Attempt() {
     volumeLabel_ = platform::VolumeLabelOf(data_.FileName);
     StoreFileFacts();
 
-    BlockReader reader(*file, size_);
+    if (audio_.KeepFileOpen && size_ <= audio_.HoldFileUpTo) ReadWhole(*file);
+    BlockReader reader = audio_.heldSize_ > 0 ? BlockReader(*file, size_, audio_.held_.get())
+                                              : BlockReader(*file, size_);
     file_ = file.get();
     const std::int32_t result = Search(reader);
     if (audio_.KeepFileOpen) {
@@ -505,6 +509,19 @@ void AnalysisRun::ClearForNextCandidate() {
   data_.Duration = 0;
 }
 
+void AnalysisRun::ReadWhole(platform::File& file) {
+  // A buffer a copy of the record still looks at is left to it.
+  if (audio_.heldCapacity_ < size_ || audio_.held_.use_count() > 1) {
+    audio_.held_ = std::make_shared_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size_));
+    audio_.heldCapacity_ = size_;
+  }
+  errno = 0;
+  if (!file.Seek(0) || file.Read(audio_.held_.get(), size_) != size_) {
+    throw ReadFailure{errno != 0 ? errno : EIO};
+  }
+  audio_.heldSize_ = size_;
+}
+
 // After a rejected candidate the record goes back to the no-tag state with the file facts.
 void AnalysisRun::Refill() {
   if (CanRefillQuickly()) {
@@ -524,6 +541,7 @@ void TMPEGAudio::CloseFile() {
   openFileWritable_ = false;
   openFileEndsWithTag_.reset();
   id3v2Bytes_.clear();
+  heldSize_ = 0;
 }
 
 std::int32_t TMPEGAudio::Analyse() {

@@ -32,6 +32,7 @@ void BlockReader::Load(std::int64_t position) {
     block_ = std::make_unique_for_overwrite<std::uint8_t[]>(want);
     capacity_ = want;
   }
+  data_ = block_.get();
   start_ = end_ = 0;
   errno = 0;
   if (!file_.Seek(start)) FailedCall();
@@ -46,7 +47,7 @@ void BlockReader::Load(std::int64_t position) {
 void BlockReader::ReadAt(std::int64_t position, std::uint8_t* out, std::size_t count) {
   const auto length = static_cast<std::int64_t>(count);
   if (position >= start_ && position + length <= end_) {
-    std::memcpy(out, block_.get() + (position - start_), count);
+    std::memcpy(out, data_ + (position - start_), count);
     return;
   }
   if (position < 0 || position + length > size_) throw ReadFailure{};

@@ -23,16 +23,19 @@ struct ReadFailure {
 class BlockReader {
  public:
   BlockReader(platform::File& file, std::int64_t size) : file_(file), size_(size) {}
+  // Over the whole file already in memory (`size` bytes at `whole`): nothing more is read.
+  BlockReader(platform::File& file, std::int64_t size, const std::uint8_t* whole)
+      : file_(file), size_(size), data_(whole), end_(size) {}
 
   std::uint8_t ByteAt(std::int64_t position) {
     if (position < start_ || position >= end_) Load(position);
-    return block_[static_cast<std::size_t>(position - start_)];
+    return data_[static_cast<std::size_t>(position - start_)];
   }
 
   // The bytes already in memory: from Start() up to End(), at Data().
   std::int64_t Start() const { return start_; }
   std::int64_t End() const { return end_; }
-  const std::uint8_t* Data() const { return block_.get(); }
+  const std::uint8_t* Data() const { return data_; }
 
   // Exactly `count` bytes at `position`, or ReadFailure.
   void ReadAt(std::int64_t position, std::uint8_t* out, std::size_t count);
@@ -51,6 +54,7 @@ class BlockReader {
   // Left uninitialised: only the bytes a read brought are ever looked at.
   std::unique_ptr<std::uint8_t[]> block_;
   std::size_t capacity_ = 0;
+  const std::uint8_t* data_ = nullptr;  // the block, or the whole file given
   std::int64_t start_ = 0;
   std::int64_t end_ = 0;
   std::size_t nextBlockSize_ = kFirstBlockSize;

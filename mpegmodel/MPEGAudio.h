@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "AudioData.h"
@@ -61,6 +62,9 @@ class TMPEGAudio {
   // is analysed all the same, and the write then fails as it would have.
   bool KeepFileOpen = false;
   bool OpenForWriting = false;
+  // With KeepFileOpen, a file of at most this many bytes is read whole, in one read, and its
+  // bytes kept (HeldBytes) for whoever walks it next; 0: read in blocks as the search needs.
+  std::int64_t HoldFileUpTo = 0;
   std::string TextTemplate;
 
   const TAudioData& Data() const { return data_; }
@@ -82,6 +86,11 @@ class TMPEGAudio {
   // The leading ID3v2 tag's bytes, when the analysis left the file open and had read the whole
   // tag anyway (a tag without a large picture); empty otherwise.
   const std::string& Id3v2Bytes() const { return id3v2Bytes_; }
+  // The whole file as the last analysis read it (HoldFileUpTo), until the next analysis or
+  // CloseFile; empty when it was not read whole.
+  std::span<const std::uint8_t> HeldBytes() const {
+    return {held_.get(), static_cast<std::size_t>(heldSize_)};
+  }
   void CloseFile();
   // Audio frames of the stream (a Xing, Info or VBRI frame not counted), as the analysis
   // measured or estimated them, and the mean bit rate they play at (kbit/s, for VBR too); 0
@@ -154,6 +163,10 @@ class TMPEGAudio {
   std::optional<TagImage> tagRead_;
   std::shared_ptr<platform::File> openFile_;
   std::string id3v2Bytes_;
+  // Kept from file to file, so that a run of files reads into the same memory; copies share it.
+  std::shared_ptr<std::uint8_t[]> held_;
+  std::int64_t heldCapacity_ = 0;
+  std::int64_t heldSize_ = 0;
   bool openFileWritable_ = false;
   // Whether the open file ends with a tag, as the analysis read it; unset when it did not look.
   std::optional<bool> openFileEndsWithTag_;

@@ -13,9 +13,6 @@ namespace mpeg {
 namespace {
 
 constexpr std::int64_t kTailBlock = 8192;
-// Up to this many bytes of stream, the check reads them all at once and works in memory.
-constexpr std::int64_t kWholeRead = std::int64_t{8} << 20;
-
 bool ReadExactly(platform::File& file, std::int64_t size, std::int64_t position, std::uint8_t* out,
                  std::size_t count) {
   const auto length = static_cast<std::int64_t>(count);
@@ -37,16 +34,26 @@ StreamCheck CheckStream(const TMPEGAudio& audio) {
   const std::int64_t id3v2 = audio.Id3v2Length();
   check.firstFrame = first;
   // The tags at the end are found by a few small reads each: one read of the file's end serves
-  // them, a larger tag reads on. A stream of moderate size is read whole, once, and serves all.
-  const bool whole = size - first <= kWholeRead;
-  const std::int64_t tailFrom = whole ? first : std::max(first + 4, size - kTailBlock);
-  const auto heldSize = static_cast<std::size_t>(std::max<std::int64_t>(0, size - tailFrom));
-  // Not zeroed first: every byte is read over at once.
-  const auto held = std::make_unique_for_overwrite<std::uint8_t[]>(heldSize);
-  ReadExactly(file, size, tailFrom, held.get(), heldSize);
+  // them, a larger tag reads on. A stream of moderate size is read whole, once, and serves all;
+  // the analysis may have read the whole file already.
+  const std::span<const std::uint8_t> analysed = audio.HeldBytes();
+  const bool inMemory = static_cast<std::int64_t>(analysed.size()) == size;
+  const bool whole = inMemory || size - first <= kStreamReadWhole;
+  const std::int64_t tailFrom = inMemory ? 0
+                                : whole  ? first
+                                         : std::max(first + 4, size - kTailBlock);
+  std::unique_ptr<std::uint8_t[]> own;
+  const std::uint8_t* held = analysed.data();
+  if (!inMemory) {
+    const auto heldSize = static_cast<std::size_t>(std::max<std::int64_t>(0, size - tailFrom));
+    // Not zeroed first: every byte is read over at once.
+    own = std::make_unique_for_overwrite<std::uint8_t[]>(heldSize);
+    ReadExactly(file, size, tailFrom, own.get(), heldSize);
+    held = own.get();
+  }
   const ReadRange read = [&](std::int64_t position, std::uint8_t* out, std::size_t count) {
     if (position >= tailFrom && position + static_cast<std::int64_t>(count) <= size) {
-      std::memcpy(out, held.get() + (position - tailFrom), count);
+      std::memcpy(out, held + (position - tailFrom), count);
       return true;
     }
     return ReadExactly(file, size, position, out, count);
@@ -60,7 +67,7 @@ StreamCheck CheckStream(const TMPEGAudio& audio) {
   read(first, head, count);
   check.vbr = ParseVbrHeader(head, count, first);
 
-  const StreamWalk walk = whole ? WalkStream(held.get(), first, audioEnd, true)
+  const StreamWalk walk = whole ? WalkStream(held + (first - tailFrom), first, audioEnd, true)
                                 : WalkStream(file, first, audioEnd, true);
   const bool hasHeader = check.vbr.kind != VbrHeader::Kind::kNone;
   check.audioFrames = walk.frames > (hasHeader ? 1 : 0) ? walk.frames - (hasHeader ? 1 : 0) : 0;

@@ -40,8 +40,12 @@ struct StreamCheck {
   std::int64_t streamBytes = 0;   // every whole frame's bytes, the header's frame included
 };
 
+// Up to this many bytes of stream, a check reads them all at once and works in memory.
+inline constexpr std::int64_t kStreamReadWhole = std::int64_t{8} << 20;
+
 // Walks the stream of `audio`, just analysed with a confirmed stream and its file left open
-// (KeepFileOpen). A failed read throws detail::ReadFailure.
+// (KeepFileOpen); the file's bytes the analysis held (HoldFileUpTo) are not read again. A
+// failed read throws detail::ReadFailure.
 StreamCheck CheckStream(const TMPEGAudio& audio);
 
 // "1000 bytes between frames at 28916" and the like; `header` names the VBR header.

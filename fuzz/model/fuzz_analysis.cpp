@@ -1,6 +1,7 @@
 // Analyses arbitrary bytes as a file and reads everything the record offers.
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 #include "Check.h"
 #include "MemoryFileSystem.h"
@@ -66,5 +67,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CHECK(audio.HasTag() == endsWithTag);
   }
   if (result == 0 && size <= 5) CHECK(!audio.IsValid());
+
+  // Read whole at once and held for a walk, the same bytes give the same record.
+  mpeg::TMPEGAudio held;
+  held.OnOpenError = nullptr;
+  held.AnalyseOnAssign = false;
+  held.KeepFileOpen = true;
+  held.HoldFileUpTo = length;
+  held.AssignFileName(kPath);
+  CHECK(held.Analyse() == result);
+  const mpeg::TAudioData& a = audio.Data();
+  const mpeg::TAudioData& h = held.Data();
+  CHECK(held.IsValid() == audio.IsValid() && held.FirstFramePos() == audio.FirstFramePos());
+  CHECK(h.BitRate == a.BitRate && h.FrameLength == a.FrameLength && h.Duration == a.Duration);
+  CHECK(held.FrameCount() == audio.FrameCount() && held.HasTag() == audio.HasTag());
+  CHECK(h.Title == a.Title && h.Comment == a.Comment && h.Track == a.Track);
+  CHECK(held.Id3v2Length() == audio.Id3v2Length());
+  const std::span<const std::uint8_t> bytes = held.HeldBytes();
+  CHECK(size <= 5 ? bytes.empty()
+                  : bytes.size() == size && std::memcmp(bytes.data(), data, size) == 0);
   return 0;
 }

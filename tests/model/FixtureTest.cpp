@@ -3,6 +3,8 @@
 #include <cctype>
 #include <optional>
 #include <ostream>
+#include <span>
+#include <string>
 
 #include "ModelTestSupport.h"
 #include "mpegmodel/MPEGAudio.h"
@@ -53,39 +55,49 @@ TEST_P(Fixture, AnalysesToTheFactsOfItsBytes) {
   const std::string path = dir.File(e.file);
   modeltest::WriteFile(path, modeltest::ReadFile(FixturePath(e.file)));
 
-  TMPEGAudio audio = modeltest::QuietRecord();
-  audio.AnalyseOnAssign = false;
-  audio.AssignFileName(path);
-  ASSERT_EQ(audio.Analyse(), 0);
-  const TAudioData& d = audio.Data();
-  EXPECT_TRUE(audio.IsValid());
-  EXPECT_EQ(audio.FirstFramePos(), e.firstFrame);
-  EXPECT_EQ(d.Length, e.length);
-  EXPECT_EQ(d.Version, e.version);
-  EXPECT_EQ(d.Layer, e.layer);
-  EXPECT_EQ(d.SampleRate, e.sampleRate);
-  EXPECT_EQ(d.BitRate, e.bitRate);
-  EXPECT_EQ(d.Mode, e.mode);
-  EXPECT_EQ(d.Padding, e.padding);
-  EXPECT_EQ(d.ErrorProt, e.errorProt);
-  EXPECT_EQ(d.Copyright, e.copyright);
-  EXPECT_EQ(d.Original, e.original);
-  EXPECT_EQ(d.FrameLength, e.frameLength);
-  EXPECT_EQ(d.Duration, e.duration);
-  EXPECT_EQ(audio.HasTag(), tag.has_value());
-  if (tag) {
-    EXPECT_EQ(d.Title, tag->title);
-    EXPECT_EQ(d.Artist, tag->artist);
-    EXPECT_EQ(d.Album, tag->album);
-    EXPECT_EQ(d.Year, tag->year);
-    EXPECT_EQ(d.Comment, tag->comment);
-    EXPECT_EQ(d.Track, tag->track);
-    EXPECT_EQ(d.GenreNr, tag->genre);
-  } else {
-    EXPECT_EQ(d.Title, e.file);
-    EXPECT_EQ(d.Artist, "[notag]");
-    EXPECT_EQ(d.Year, "    ");
-    EXPECT_EQ(d.GenreNr, 255);
+  // Read in blocks as the search goes on, and read whole once with its bytes held for a walk:
+  // the same facts either way.
+  for (const bool whole : {false, true}) {
+    SCOPED_TRACE(whole ? "read whole" : "read in blocks");
+    TMPEGAudio audio = modeltest::QuietRecord();
+    audio.AnalyseOnAssign = false;
+    audio.KeepFileOpen = whole;
+    audio.HoldFileUpTo = whole ? std::int64_t{1} << 20 : 0;
+    audio.AssignFileName(path);
+    ASSERT_EQ(audio.Analyse(), 0);
+    const std::span<const std::uint8_t> held = audio.HeldBytes();
+    EXPECT_EQ(std::string(held.begin(), held.end()),
+              whole ? modeltest::ReadFile(path) : std::string());
+    const TAudioData& d = audio.Data();
+    EXPECT_TRUE(audio.IsValid());
+    EXPECT_EQ(audio.FirstFramePos(), e.firstFrame);
+    EXPECT_EQ(d.Length, e.length);
+    EXPECT_EQ(d.Version, e.version);
+    EXPECT_EQ(d.Layer, e.layer);
+    EXPECT_EQ(d.SampleRate, e.sampleRate);
+    EXPECT_EQ(d.BitRate, e.bitRate);
+    EXPECT_EQ(d.Mode, e.mode);
+    EXPECT_EQ(d.Padding, e.padding);
+    EXPECT_EQ(d.ErrorProt, e.errorProt);
+    EXPECT_EQ(d.Copyright, e.copyright);
+    EXPECT_EQ(d.Original, e.original);
+    EXPECT_EQ(d.FrameLength, e.frameLength);
+    EXPECT_EQ(d.Duration, e.duration);
+    EXPECT_EQ(audio.HasTag(), tag.has_value());
+    if (tag) {
+      EXPECT_EQ(d.Title, tag->title);
+      EXPECT_EQ(d.Artist, tag->artist);
+      EXPECT_EQ(d.Album, tag->album);
+      EXPECT_EQ(d.Year, tag->year);
+      EXPECT_EQ(d.Comment, tag->comment);
+      EXPECT_EQ(d.Track, tag->track);
+      EXPECT_EQ(d.GenreNr, tag->genre);
+    } else {
+      EXPECT_EQ(d.Title, e.file);
+      EXPECT_EQ(d.Artist, "[notag]");
+      EXPECT_EQ(d.Year, "    ");
+      EXPECT_EQ(d.GenreNr, 255);
+    }
   }
 }
 

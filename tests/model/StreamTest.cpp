@@ -108,15 +108,21 @@ void PrintTo(const CheckCase& c, std::ostream* os) {
 
 class Check : public ::testing::TestWithParam<CheckCase> {};
 
+// The check reads the file itself, or walks the bytes the analysis read whole.
 TEST_P(Check, FindsEachProblemAtItsPlace) {
   const CheckCase& c = GetParam();
-  TMPEGAudio audio = modeltest::QuietRecord();
-  audio.KeepFileOpen = true;
-  audio.AssignFileName(FixturePath(c.file));
-  ASSERT_TRUE(audio.IsValid());
-  const StreamCheck check = CheckStream(audio);
-  EXPECT_EQ(check.problems, c.problems);
-  EXPECT_EQ(check.tags, c.tags);
+  for (const std::int64_t hold : {std::int64_t{0}, kStreamReadWhole}) {
+    SCOPED_TRACE(hold);
+    TMPEGAudio audio = modeltest::QuietRecord();
+    audio.KeepFileOpen = true;
+    audio.HoldFileUpTo = hold;
+    audio.AssignFileName(FixturePath(c.file));
+    ASSERT_TRUE(audio.IsValid());
+    ASSERT_EQ(static_cast<std::int64_t>(audio.HeldBytes().size()), hold > 0 ? audio.FileSize() : 0);
+    const StreamCheck check = CheckStream(audio);
+    EXPECT_EQ(check.problems, c.problems);
+    EXPECT_EQ(check.tags, c.tags);
+  }
 }
 
 // A stream of moderate size is checked from memory, a larger one from the file: both walks

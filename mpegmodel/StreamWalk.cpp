@@ -301,6 +301,31 @@ std::vector<TagBlock> TrailingTags(const ReadRange& read, std::int64_t floor, st
 
 namespace {
 
+// The frames of one stream differ only in their bit rate and padding: their lengths looked up
+// by those five bits, once per stream rather than decoded at every frame.
+class StreamFrameLengths {
+ public:
+  explicit StreamFrameLengths(std::uint32_t first) : first_(first) {
+    for (std::uint32_t bits = 0; bits < 32; ++bits) {
+      lengths_[bits] = HeaderFrameLength((first & ~kVarying) | (bits >> 1) << 12 | (bits & 1) << 9);
+    }
+  }
+  // What HeaderFrameLength gives for a header of the stream; 0 for any other word.
+  std::uint16_t Of(std::uint32_t word) const {
+    if (!HasFrameSync(word) || !SameStream(first_, word)) return 0;
+    return lengths_[((word >> 12) & 15) << 1 | ((word >> 9) & 1)];
+  }
+  // Whether `word`'s bit rate differs from the first frame's (one rate per index in a stream).
+  bool OtherRate(std::uint32_t word) const { return ((word ^ first_) & kVaryingRate) != 0; }
+
+ private:
+  static constexpr std::uint32_t kVaryingRate = 0x0000F000u;
+  static constexpr std::uint32_t kVarying = kVaryingRate | 0x00000200u;  // and the padding bit
+
+  std::uint32_t first_;
+  std::uint16_t lengths_[32];
+};
+
 StreamWalk Walk(SequentialReader& reader, std::int64_t first, std::int64_t end, bool checkCrc) {
   StreamWalk walk;
   std::uint32_t firstHeader = 0;
@@ -308,14 +333,12 @@ StreamWalk Walk(SequentialReader& reader, std::int64_t first, std::int64_t end, 
     if (first < end) walk.gaps.push_back({first, end - first});
     return walk;
   }
-  const std::int32_t firstRate = HeaderBitRate(firstHeader);
+  const StreamFrameLengths lengths(firstHeader);
   const auto samples = static_cast<std::uint64_t>(HeaderSamplesPerFrame(firstHeader));
   std::int64_t position = first;
   while (position < end) {
     std::uint32_t word = 0;
-    const std::uint16_t length = reader.WordAt(position, word) && SameStream(firstHeader, word)
-                                     ? HeaderFrameLength(word)
-                                     : 0;
+    const std::uint16_t length = reader.WordAt(position, word) ? lengths.Of(word) : 0;
     if (length == 0) {
       const std::int64_t next = Resync(reader, position + 1, end, firstHeader);
       walk.gaps.push_back({position, next - position});
@@ -331,7 +354,7 @@ StreamWalk Walk(SequentialReader& reader, std::int64_t first, std::int64_t end, 
       const std::uint8_t* frame = reader.At(position, length);
       if (frame != nullptr && CrcFails(frame, length, word)) walk.crcFailures.push_back(position);
     }
-    walk.rateVaries = walk.rateVaries || HeaderBitRate(word) != firstRate;
+    walk.rateVaries = walk.rateVaries || lengths.OtherRate(word);
     ++walk.frames;
     walk.samples += samples;
     walk.frameBytes += length;

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/CodePageOption.h"
@@ -97,6 +98,25 @@ bool DecodeArgument(const char* option, std::string& text) {
   return true;
 }
 
+// The commands, as the first word names them. Only the command named is set up: setting them
+// all up costs a short run more than its work. Help, the version, or a first word that names
+// no command sets them all up.
+constexpr std::string_view kCommandNames[] = {
+    "show",   "set",    "strip", "deduce", "rename", "sync",   "number",  "genres",
+    "export", "macros", "copy",  "order",  "check",  "repair", "history", "undo"};
+
+std::string_view NamedCommand(const std::vector<std::string>& words) {
+  if (words.empty()) return {};
+  for (std::string_view name : kCommandNames) {
+    if (words.front() == name) return name;
+  }
+  return {};
+}
+
+bool Parsed(const CLI::App* command) {
+  return command != nullptr && command->parsed();
+}
+
 // Runs a command that changes files: one entry of the journal, stopped between two files by
 // Ctrl-C, SIGTERM or SIGHUP.
 template <typename Command>
@@ -143,114 +163,163 @@ int Run(int argc, char** argv, journal::Installation& journal) {
 
   // -r and --quiet, shared by every command that takes files; one command runs.
   cli::CommonOptions common;
+  SplitArguments split = Split(argc, argv);
+  const std::string_view named = NamedCommand(split.words);
+  const auto wanted = [named](std::string_view name) { return named.empty() || named == name; };
 
   cli::ShowOptions show;
-  CLI::App* showCmd = app.add_subcommand(
-      "show", "Print one line per file: the tag and the stream, or TEMPLATE expanded for it");
-  CLI::Option* formatOpt = showCmd->add_option(
-      "--format", "Macro template, e.g. \"%A,T% - %T,T%\" (items %NAME,align,width,fill,case%)");
-  CLI::Option* jsonOpt =
-      showCmd->add_flag("--json", show.json, "One JSON object per line with every field");
-  formatOpt->excludes(jsonOpt);
-  cli::AddFileArguments(*showCmd, show.files, common);
+  CLI::App* showCmd = nullptr;
+  CLI::Option* formatOpt = nullptr;
+  if (wanted("show")) {
+    showCmd = app.add_subcommand(
+        "show", "Print one line per file: the tag and the stream, or TEMPLATE expanded for it");
+    formatOpt = showCmd->add_option(
+        "--format", "Macro template, e.g. \"%A,T% - %T,T%\" (items %NAME,align,width,fill,case%)");
+    CLI::Option* jsonOpt =
+        showCmd->add_flag("--json", show.json, "One JSON object per line with every field");
+    formatOpt->excludes(jsonOpt);
+    cli::AddFileArguments(*showCmd, show.files, common);
+  }
 
   cli::SetOptions set;
   std::string title, artist, album, year, comment, genre;
   int track = 0;
-  CLI::App* setCmd = app.add_subcommand(
-      "set", "Change the named fields and save the tag; the others stay as the file has them");
-  CLI::Option* titleOpt = setCmd->add_option("-t,--title", title, "Title (fitted into 30 bytes)");
-  CLI::Option* artistOpt =
-      setCmd->add_option("-a,--artist", artist, "Artist (fitted into 30 bytes)");
-  CLI::Option* albumOpt = setCmd->add_option("-A,--album", album, "Album (fitted into 30 bytes)");
-  CLI::Option* yearOpt = setCmd->add_option("-y,--year", year, "Year (fitted into 4 bytes)");
-  CLI::Option* commentOpt = setCmd->add_option("-c,--comment", comment,
-                                               "Comment (fitted into 30 bytes, 28 beside a track)");
-  CLI::Option* genreOpt = setCmd->add_option(
-      "-g,--genre", genre, "Genre: a name of the list (any case and accents), or a code 0-255");
-  CLI::Option* trackOpt =
-      setCmd->add_option("-T,--track", track, "Track number 0-255")->check(CLI::Range(0, 255));
-  setCmd->add_flag("--strict", set.strict,
-                   "Refuse (exit 2, nothing written) a value that fitting would change or cut");
-  cli::AddFileArguments(*setCmd, set.files, common);
-  cli::AddPreserveTimes(*setCmd, common);
+  CLI::App* setCmd = nullptr;
+  CLI::Option *titleOpt = nullptr, *artistOpt = nullptr, *albumOpt = nullptr, *yearOpt = nullptr,
+              *commentOpt = nullptr, *genreOpt = nullptr, *trackOpt = nullptr;
+  if (wanted("set")) {
+    setCmd = app.add_subcommand(
+        "set", "Change the named fields and save the tag; the others stay as the file has them");
+    titleOpt = setCmd->add_option("-t,--title", title, "Title (fitted into 30 bytes)");
+    artistOpt = setCmd->add_option("-a,--artist", artist, "Artist (fitted into 30 bytes)");
+    albumOpt = setCmd->add_option("-A,--album", album, "Album (fitted into 30 bytes)");
+    yearOpt = setCmd->add_option("-y,--year", year, "Year (fitted into 4 bytes)");
+    commentOpt = setCmd->add_option("-c,--comment", comment,
+                                    "Comment (fitted into 30 bytes, 28 beside a track)");
+    genreOpt = setCmd->add_option(
+        "-g,--genre", genre, "Genre: a name of the list (any case and accents), or a code 0-255");
+    trackOpt =
+        setCmd->add_option("-T,--track", track, "Track number 0-255")->check(CLI::Range(0, 255));
+    setCmd->add_flag("--strict", set.strict,
+                     "Refuse (exit 2, nothing written) a value that fitting would change or cut");
+    cli::AddFileArguments(*setCmd, set.files, common);
+    cli::AddPreserveTimes(*setCmd, common);
+  }
 
   std::vector<std::string> stripFiles;
-  CLI::App* stripCmd = app.add_subcommand("strip", "Remove the tag");
-  cli::AddFileArguments(*stripCmd, stripFiles, common);
-  cli::AddPreserveTimes(*stripCmd, common);
+  CLI::App* stripCmd = nullptr;
+  if (wanted("strip")) {
+    stripCmd = app.add_subcommand("strip", "Remove the tag");
+    cli::AddFileArguments(*stripCmd, stripFiles, common);
+    cli::AddPreserveTimes(*stripCmd, common);
+  }
 
   cli::DeduceOptions deduce;
-  CLI::App* deduceCmd = app.add_subcommand(
-      "deduce", "Print the artist and title deduced from each name \"artist - title.ext\"");
-  CLI::Option* deducePatternOpt = deduceCmd->add_option(
-      "--pattern",
-      "Fields between literal texts, e.g. \"%TR% - %A% - %T%\" (fields: %A% %T% %ALB% %Y% %TR% "
-      "%CMNT%; default \"%A% - %T%\")");
-  deduceCmd->add_flag("--all", deduce.all, "Every file, not only those without a tag");
-  deduceCmd->add_flag("--write", deduce.write, "Also write them into the tags");
-  cli::AddFileArguments(*deduceCmd, deduce.files, common);
-  cli::AddPreserveTimes(*deduceCmd, common);
+  CLI::App* deduceCmd = nullptr;
+  CLI::Option* deducePatternOpt = nullptr;
+  if (wanted("deduce")) {
+    deduceCmd = app.add_subcommand(
+        "deduce", "Print the artist and title deduced from each name \"artist - title.ext\"");
+    deducePatternOpt = deduceCmd->add_option(
+        "--pattern",
+        "Fields between literal texts, e.g. \"%TR% - %A% - %T%\" (fields: %A% %T% %ALB% %Y% "
+        "%TR% %CMNT%; default \"%A% - %T%\")");
+    deduceCmd->add_flag("--all", deduce.all, "Every file, not only those without a tag");
+    deduceCmd->add_flag("--write", deduce.write, "Also write them into the tags");
+    cli::AddFileArguments(*deduceCmd, deduce.files, common);
+    cli::AddPreserveTimes(*deduceCmd, common);
+  }
 
   cli::RenameOptions rename;
-  CLI::App* renameCmd = app.add_subcommand(
-      "rename", "Rename each file to \"artist - title\" and the extension of its stream");
-  CLI::Option* renamePatternOpt = renameCmd->add_option(
-      "--pattern",
-      "Macro template of the new name, e.g. \"%TR,R,2,0% - %A% - %T%\" (an item without "
-      "alignment letter is taken as is)");
-  renameCmd->add_flag("--portable", rename.portable,
-                      "Names that FAT, exFAT and NTFS accept (USB sticks, car stereos)");
-  renameCmd->add_flag("--dry-run", rename.dryRun, "Print old -> new and change nothing");
-  cli::AddFileArguments(*renameCmd, rename.files, common);
+  CLI::App* renameCmd = nullptr;
+  CLI::Option* renamePatternOpt = nullptr;
+  if (wanted("rename")) {
+    renameCmd = app.add_subcommand(
+        "rename", "Rename each file to \"artist - title\" and the extension of its stream");
+    renamePatternOpt = renameCmd->add_option(
+        "--pattern",
+        "Macro template of the new name, e.g. \"%TR,R,2,0% - %A% - %T%\" (an item without "
+        "alignment letter is taken as is)");
+    renameCmd->add_flag("--portable", rename.portable,
+                        "Names that FAT, exFAT and NTFS accept (USB sticks, car stereos)");
+    renameCmd->add_flag("--dry-run", rename.dryRun, "Print old -> new and change nothing");
+    cli::AddFileArguments(*renameCmd, rename.files, common);
+  }
 
   cli::SyncOptions sync;
   bool fromV2 = false;
-  CLI::App* syncCmd = app.add_subcommand(
-      "sync", "Write each file's ID3v1 tag from its ID3v2 tag; nothing else in the file changes");
-  syncCmd->add_flag("--from-v2", fromV2, "Take the fields from the ID3v2 tag (required)")
-      ->required();
-  syncCmd->add_flag("--dry-run", sync.dryRun,
-                    "Print the fields each tag would get ([fitted], [cut]) and write nothing");
-  cli::AddFileArguments(*syncCmd, sync.files, common);
-  cli::AddPreserveTimes(*syncCmd, common);
-  cli::NumberOptions number;
-  CLI::App* numberCmd = app.add_subcommand(
-      "number", "Write track numbers in the order of the files: start, start + 1, ...");
-  numberCmd->add_option("--start", number.start, "First track number (default 1)")
-      ->check(CLI::Range(1, 255));
-  numberCmd->add_flag("--per-folder", number.perFolder,
-                      "Count apart in each folder, each from the start");
-  cli::AddFileArguments(*numberCmd, number.files, common);
-  cli::AddPreserveTimes(*numberCmd, common);
+  CLI::App* syncCmd = nullptr;
+  if (wanted("sync")) {
+    syncCmd = app.add_subcommand(
+        "sync", "Write each file's ID3v1 tag from its ID3v2 tag; nothing else in the file changes");
+    syncCmd->add_flag("--from-v2", fromV2, "Take the fields from the ID3v2 tag (required)")
+        ->required();
+    syncCmd->add_flag("--dry-run", sync.dryRun,
+                      "Print the fields each tag would get ([fitted], [cut]) and write nothing");
+    cli::AddFileArguments(*syncCmd, sync.files, common);
+    cli::AddPreserveTimes(*syncCmd, common);
+  }
 
-  CLI::App* genresCmd = app.add_subcommand("genres", "Print the genre list: code and name");
+  cli::NumberOptions number;
+  CLI::App* numberCmd = nullptr;
+  if (wanted("number")) {
+    numberCmd = app.add_subcommand(
+        "number", "Write track numbers in the order of the files: start, start + 1, ...");
+    numberCmd->add_option("--start", number.start, "First track number (default 1)")
+        ->check(CLI::Range(1, 255));
+    numberCmd->add_flag("--per-folder", number.perFolder,
+                        "Count apart in each folder, each from the start");
+    cli::AddFileArguments(*numberCmd, number.files, common);
+    cli::AddPreserveTimes(*numberCmd, common);
+  }
+
+  CLI::App* genresCmd = wanted("genres")
+                            ? app.add_subcommand("genres", "Print the genre list: code and name")
+                            : nullptr;
 
   cli::ExportOptions exportList;
-  CLI::App* exportCmd = cli::AddExportCommand(app, exportList);
-  cli::AddCommonFlags(*exportCmd, common);
-  CLI::App* macrosCmd = cli::AddMacrosCommand(app);
+  CLI::App* exportCmd = nullptr;
+  if (wanted("export")) {
+    exportCmd = cli::AddExportCommand(app, exportList);
+    cli::AddCommonFlags(*exportCmd, common);
+  }
+  CLI::App* macrosCmd = wanted("macros") ? cli::AddMacrosCommand(app) : nullptr;
   cli::CopyOptions copy;
-  CLI::App* copyCmd = cli::AddCopyCommand(app, copy);
-  cli::AddCommonFlags(*copyCmd, common);
+  CLI::App* copyCmd = nullptr;
+  if (wanted("copy")) {
+    copyCmd = cli::AddCopyCommand(app, copy);
+    cli::AddCommonFlags(*copyCmd, common);
+  }
   cli::OrderOptions order;
-  CLI::App* orderCmd = cli::AddOrderCommand(app, order);
+  CLI::App* orderCmd = wanted("order") ? cli::AddOrderCommand(app, order) : nullptr;
   cli::CheckOptions check;
-  CLI::App* checkCmd = cli::AddCheckCommand(app, check);
-  cli::AddCommonFlags(*checkCmd, common);
+  CLI::App* checkCmd = nullptr;
+  if (wanted("check")) {
+    checkCmd = cli::AddCheckCommand(app, check);
+    cli::AddCommonFlags(*checkCmd, common);
+  }
   cli::RepairOptions repair;
-  CLI::App* repairCmd = cli::AddRepairCommand(app, repair);
-  cli::AddCommonFlags(*repairCmd, common);
-  CLI::App* historyCmd = app.add_subcommand(
-      "history", "List the recent commands that changed files: id, start, name, files, state");
+  CLI::App* repairCmd = nullptr;
+  if (wanted("repair")) {
+    repairCmd = cli::AddRepairCommand(app, repair);
+    cli::AddCommonFlags(*repairCmd, common);
+  }
+  CLI::App* historyCmd =
+      wanted("history")
+          ? app.add_subcommand(
+                "history",
+                "List the recent commands that changed files: id, start, name, files, state")
+          : nullptr;
   cli::UndoOptions undo;
   std::int64_t undoId = 0;
-  CLI::App* undoCmd = app.add_subcommand(
-      "undo", "Put the files of the last command that changed them back as they were");
-  CLI::Option* undoIdOpt =
-      undoCmd->add_option("--id", undoId, "Undo this command of the history instead");
+  CLI::App* undoCmd = nullptr;
+  CLI::Option* undoIdOpt = nullptr;
+  if (wanted("undo")) {
+    undoCmd = app.add_subcommand(
+        "undo", "Put the files of the last command that changed them back as they were");
+    undoIdOpt = undoCmd->add_option("--id", undoId, "Undo this command of the history instead");
+  }
 
-  SplitArguments split = Split(argc, argv);
   const std::vector<std::pair<CLI::App*, std::vector<std::string>*>> fileLists{
       {showCmd, &show.files},     {setCmd, &set.files},       {stripCmd, &stripFiles},
       {deduceCmd, &deduce.files}, {renameCmd, &rename.files}, {exportCmd, &exportList.files},
@@ -260,7 +329,7 @@ int Run(int argc, char** argv, journal::Installation& journal) {
       {repairCmd, &repair.files}};
   if (!split.files.empty()) {
     for (const auto& [command, files] : fileLists) {
-      if (files != nullptr) command->get_option("FILE")->required(false);
+      if (command != nullptr && files != nullptr) command->get_option("FILE")->required(false);
     }
   }
   cli::AddCodePageOption(app);
@@ -273,7 +342,7 @@ int Run(int argc, char** argv, journal::Installation& journal) {
     return cli::kExitUsage;
   }
   for (const auto& [command, files] : fileLists) {
-    if (!command->parsed() || split.files.empty()) continue;
+    if (!Parsed(command) || split.files.empty()) continue;
     if (files == nullptr) {
       cli::UsageError(command->get_name() + " takes no files (see --help)");
       return cli::kExitUsage;
@@ -281,13 +350,15 @@ int Run(int argc, char** argv, journal::Installation& journal) {
     files->insert(files->end(), split.files.begin(), split.files.end());
   }
   for (const auto& [command, files] : fileLists) {
-    if (command->parsed() && files != nullptr && common.recursive) cli::ExpandFolders(*files);
+    if (Parsed(command) && files != nullptr && common.recursive) cli::ExpandFolders(*files);
   }
   cli::SetQuiet(common.quiet);
   journal.KeepModificationTimes(common.preserveTimes);
-  if (*formatOpt) show.format = formatOpt->as<std::string>();
-  if (*deducePatternOpt) deduce.pattern = deducePatternOpt->as<std::string>();
-  if (*renamePatternOpt) rename.pattern = renamePatternOpt->as<std::string>();
+  if (formatOpt != nullptr && *formatOpt) show.format = formatOpt->as<std::string>();
+  if (deducePatternOpt != nullptr && *deducePatternOpt)
+    deduce.pattern = deducePatternOpt->as<std::string>();
+  if (renamePatternOpt != nullptr && *renamePatternOpt)
+    rename.pattern = renamePatternOpt->as<std::string>();
   // Texts come in the locale's charset (file names stay the bytes they are); commands take UTF-8.
   const std::pair<const char*, std::string*> texts[] = {
       {"--title", &title}, {"--artist", &artist},   {"--album", &album},
@@ -311,10 +382,10 @@ int Run(int argc, char** argv, journal::Installation& journal) {
   cli::RecoverAbandoned(journal);
   cli::RecoverStickWork(journal);
 
-  if (showCmd->parsed()) {
+  if (Parsed(showCmd)) {
     return cli::Show(show);
   }
-  if (setCmd->parsed()) {
+  if (Parsed(setCmd)) {
     cli::TagEdit& edit = set.edit;
     if (*titleOpt) edit.title = title;
     if (*artistOpt) edit.artist = artist;
@@ -338,41 +409,41 @@ int Run(int argc, char** argv, journal::Installation& journal) {
     }
     return RunWriting(journal, "set", [&] { return cli::Set(set); });
   }
-  if (stripCmd->parsed()) {
+  if (Parsed(stripCmd)) {
     return RunWriting(journal, "strip", [&] { return cli::Strip(stripFiles); });
   }
-  if (deduceCmd->parsed()) {
+  if (Parsed(deduceCmd)) {
     if (!deduce.write) return cli::Deduce(deduce);
     return RunWriting(journal, "deduce --write", [&] { return cli::Deduce(deduce); });
   }
-  if (renameCmd->parsed()) {
+  if (Parsed(renameCmd)) {
     if (rename.dryRun) return cli::Rename(rename);
     return RunWriting(journal, "rename", [&] { return cli::Rename(rename); });
   }
-  if (numberCmd->parsed()) {
+  if (Parsed(numberCmd)) {
     return RunWriting(journal, "number", [&] { return cli::Number(number); });
   }
-  if (syncCmd->parsed()) {
+  if (Parsed(syncCmd)) {
     if (sync.dryRun) return cli::SyncFromV2(sync);
     return RunWriting(journal, "sync --from-v2", [&] { return cli::SyncFromV2(sync); });
   }
-  if (copyCmd->parsed()) {
+  if (Parsed(copyCmd)) {
     if (copy.dryRun) return cli::Copy(copy, journal);
     return RunWriting(journal, "copy", [&] { return cli::Copy(copy, journal); });
   }
-  if (orderCmd->parsed()) {
+  if (Parsed(orderCmd)) {
     return RunWriting(journal, "order", [&] { return cli::Order(order, journal); });
   }
-  if (genresCmd->parsed()) return cli::Genres();
-  if (exportCmd->parsed()) return cli::Export(exportList);
-  if (macrosCmd->parsed()) return cli::Macros();
-  if (checkCmd->parsed()) return cli::Check(check);
-  if (repairCmd->parsed()) {
+  if (Parsed(genresCmd)) return cli::Genres();
+  if (Parsed(exportCmd)) return cli::Export(exportList);
+  if (Parsed(macrosCmd)) return cli::Macros();
+  if (Parsed(checkCmd)) return cli::Check(check);
+  if (Parsed(repairCmd)) {
     if (repair.dryRun) return cli::Repair(repair);
     return RunWriting(journal, "repair", [&] { return cli::Repair(repair); });
   }
-  if (historyCmd->parsed()) return cli::History(journal);
-  if (undoCmd->parsed()) {
+  if (Parsed(historyCmd)) return cli::History(journal);
+  if (Parsed(undoCmd)) {
     if (*undoIdOpt) undo.id = undoId;
     return cli::Undo(journal, undo);
   }
@@ -383,7 +454,6 @@ int Run(int argc, char** argv, journal::Installation& journal) {
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
-  mpeg::MpegModelStartup();
   std::setlocale(LC_ALL, "");
   mpeg::SetLocale(mpeg::LocaleFromCLibrary());
   int status = cli::kExitSomeFailed;

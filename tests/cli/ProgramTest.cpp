@@ -1,4 +1,7 @@
 #include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "CliTest.h"
 
@@ -27,6 +30,30 @@ TEST_F(ProgramTest, VersionAndHelp) {
   EXPECT_EQ(help.status, 0);
   for (const char* command : {"show", "set", "strip", "deduce", "rename", "genres"}) {
     EXPECT_NE(help.out.find(command), std::string::npos) << command;
+  }
+}
+
+// Only the command named is set up for a run: each one the help lists must still be found,
+// with its own options.
+TEST_F(ProgramTest, EveryCommandTheHelpListsAnswersItsOwnHelp) {
+  const CliResult help = RunCli({"--help"});
+  ASSERT_EQ(help.status, 0);
+  const std::size_t listed = help.out.find("Subcommands:\n");
+  ASSERT_NE(listed, std::string::npos) << help.out;
+  std::vector<std::string> commands;
+  std::istringstream lines(help.out.substr(listed));
+  std::string line;
+  std::getline(lines, line);
+  while (std::getline(lines, line) && line.rfind("  ", 0) == 0) {
+    commands.push_back(line.substr(2, line.find(' ', 2) - 2));
+  }
+  EXPECT_EQ(commands.size(), 16u) << help.out;
+  for (const std::string& command : commands) {
+    const CliResult own = RunCli({command, "--help"});
+    EXPECT_EQ(own.status, 0) << command << own.err;
+    EXPECT_NE(own.out.find("Usage: merlivaid3-cli " + command + " "), std::string::npos)
+        << command << own.out;
+    EXPECT_NE(own.out.find("--codepage"), std::string::npos) << command << own.out;
   }
 }
 

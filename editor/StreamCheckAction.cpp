@@ -37,7 +37,8 @@ struct Reader {
     audio.KeepFileOpen = true;
     audio.OpenForWriting = forWriting;
     audio.AnalyseAfterWrite = false;
-    audio.MeasureWholeStream = false;  // the check walks it
+    audio.MeasureWholeStream = false;             // the check walks it
+    audio.HoldFileUpTo = mpeg::kStreamReadWhole;  // in the bytes the analysis read
   }
   // Analyses the file; false when it holds no stream to walk.
   bool Load(const std::string& path) {
